@@ -1,0 +1,58 @@
+#pragma once
+// The running program: engine, preference store, input and content wired together.
+#include "app/CommandLine.h"
+#include "runtime/core/Engine.h"
+#include "runtime/input/Input.h"
+#include "runtime/storage/PrefStore.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace app {
+
+// Writes the preference store's changes once per frame and when the app pauses or quits.
+class PrefFlushSystem : public rt::System {
+public:
+    explicit PrefFlushSystem(rt::PrefStore& store) : store_(store) {}
+    void FrameEnd() override { store_.Flush(); }
+    void AppPausing() override { store_.Flush(); }
+    void AppQuitting() override { store_.Flush(); }
+
+private:
+    rt::PrefStore& store_;
+};
+
+class App {
+public:
+    explicit App(const Options& options);
+    ~App();
+
+    // False (with a message on stderr) when the content or data folder cannot be used.
+    bool Init();
+    // Starts the first scene (the --scene one, else the first of the build list).
+    bool StartFirstScene();
+    void Frame() { engine_.Tick(options_.dt); }
+    void Quit();
+
+    rt::Engine& engine() { return engine_; }
+    rt::PrefStore& prefs() { return *prefs_; }
+    const Options& options() const { return options_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Set by the rendering layer when it exists: saves the current frame as PNG.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
+
+private:
+    Options options_;
+    rt::Engine engine_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<rt::PrefStore> prefs_;
+    std::unique_ptr<PrefFlushSystem> flush_;
+    rt::InputSystem input_;
+    bool quit_ = false;
+};
+
+// Scene names or indices given on the command line or by the driver.
+bool LoadSceneByText(rt::Engine& engine, const std::string& nameOrIndex);
+
+} // namespace app

@@ -1,0 +1,359 @@
+#include "app/AutomationDriver.h"
+
+#include "runtime/content/ContentLoader.h"
+#include "runtime/content/Registry.h"
+#include "runtime/core/Clickable.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Time.h"
+#include "runtime/input/Input.h"
+
+#include <cmath>
+#include <limits>
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+struct DriverError {
+    std::string message;
+};
+
+[[noreturn]] void Fail(std::string message) { throw DriverError{std::move(message)}; }
+
+const json& Require(const json& cmd, const char* key) {
+    if (!cmd.contains(key)) Fail(std::string("missing \"") + key + "\"");
+    return cmd[key];
+}
+
+std::string RequireString(const json& cmd, const char* key) {
+    const json& v = Require(cmd, key);
+    if (!v.is_string()) Fail(std::string("\"") + key + "\" must be a string");
+    return v.get<std::string>();
+}
+
+int OptionalInt(const json& cmd, const char* key, int def, int lo, int hi) {
+    if (!cmd.contains(key)) return def;
+    const json& v = cmd[key];
+    if (!v.is_number_integer()) Fail(std::string("\"") + key + "\" must be a whole number");
+    auto n = v.get<int64_t>();
+    if (n < lo || n > hi) Fail(std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+    return static_cast<int>(n);
+}
+
+float RequireFloat(const json& cmd, const char* key) {
+    const json& v = Require(cmd, key);
+    if (!v.is_number()) Fail(std::string("\"") + key + "\" must be a number");
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e7) Fail(std::string("\"") + key + "\" is out of range");
+    return static_cast<float>(d);
+}
+
+json Vec(rt::Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+json PrefJson(const rt::PrefValue& v) {
+    switch (v.kind) {
+    case rt::PrefKind::Int: return v.i;
+    case rt::PrefKind::Float: return v.f;
+    case rt::PrefKind::String: return v.s;
+    }
+    return nullptr;
+}
+
+const char* PrefKindName(rt::PrefKind k) {
+    switch (k) {
+    case rt::PrefKind::Int: return "int";
+    case rt::PrefKind::Float: return "float";
+    case rt::PrefKind::String: return "string";
+    }
+    return "?";
+}
+
+rt::Vec2 ToScreen(rt::Vec2 p, const std::string& space) {
+    if (space == "world") return rt::ScreenMapping::WorldToScreen(p);
+    if (space != "screen") Fail("\"space\" must be \"screen\" or \"world\"");
+    return p;
+}
+
+} // namespace
+
+rt::Object* AutomationDriver::FindByPath(rt::Engine& engine, const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::string_view p = path;
+    if (p.front() == '/') p.remove_prefix(1);
+    auto slash = p.find('/');
+    std::string_view head = p.substr(0, slash);
+    for (rt::Object* r : engine.roots()) {
+        if (r->name != head) continue;
+        if (slash == std::string_view::npos) return r;
+        if (rt::Object* o = r->FindChild(p.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+json AutomationDriver::ObjectState(rt::Object& o) {
+    json s;
+    s["exists"] = true;
+    s["path"] = o.Path();
+    s["name"] = o.name;
+    s["tag"] = o.tag;
+    s["layer"] = o.layer;
+    s["active"] = o.activeSelf();
+    s["activeInHierarchy"] = o.activeInHierarchy();
+    s["position"] = Vec(o.transform().position());
+    s["localScale"] = Vec(o.transform().localScale());
+    json comps = json::array();
+    for (auto& c : o.components()) {
+        if (c->IsRemoved()) continue;
+        comps.push_back(c->TypeName());
+        if (const rt::TypeInfo* t = rt::Registry::Get().FindFor(*c); t && t->inspect) t->inspect(*c, s);
+    }
+    s["components"] = comps;
+    return s;
+}
+
+void AutomationDriver::Step(int frames) {
+    for (int i = 0; i < frames && !app_.engine().quitRequested(); ++i) app_.Frame();
+}
+
+int AutomationDriver::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << Handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+        out.flush();
+    }
+    app_.Quit();
+    return 0;
+}
+
+json AutomationDriver::Handle(const std::string& line) {
+    json cmd;
+    try {
+        cmd = json::parse(line);
+    } catch (const json::parse_error&) {
+        return {{"ok", false}, {"error", "malformed command: not a JSON object on one line"}};
+    }
+    if (!cmd.is_object()) return {{"ok", false}, {"error", "malformed command: expected a JSON object"}};
+    try {
+        json answer = Dispatch(cmd);
+        answer["ok"] = true;
+        return answer;
+    } catch (const DriverError& e) {
+        return {{"ok", false}, {"error", e.message}};
+    } catch (const std::exception& e) {
+        return {{"ok", false}, {"error", std::string("command failed: ") + e.what()}};
+    }
+}
+
+json AutomationDriver::Dispatch(const json& cmd) {
+    std::string name = RequireString(cmd, "cmd");
+    rt::Engine& engine = app_.engine();
+    if (name == "load") return Load(cmd);
+    if (name == "step") {
+        int n = OptionalInt(cmd, "frames", 1, 0, 1000000);
+        Step(n);
+        return {{"frame", engine.time().frameCount}};
+    }
+    if (name == "run") {
+        float s = RequireFloat(cmd, "seconds");
+        if (s < 0 || s > 36000) Fail("\"seconds\" must be between 0 and 36000");
+        Step(static_cast<int>(std::ceil(s / app_.options().dt - 1e-6)));
+        return {{"frame", engine.time().frameCount}};
+    }
+    if (name == "pointer") return Pointer(cmd);
+    if (name == "stroke") return Stroke(cmd);
+    if (name == "key") {
+        std::string key = RequireString(cmd, "key");
+        if (key.empty() || key.size() > 32) Fail("\"key\" must name a key");
+        rt::Input::QueueKey(key, true);
+        rt::Input::QueueKey(key, false);
+        return json::object();
+    }
+    if (name == "click") return Click(cmd);
+    if (name == "call") return Call(cmd);
+    if (name == "find") {
+        std::string path = RequireString(cmd, "path");
+        rt::Object* o = FindByPath(engine, path);
+        if (!o) return {{"exists", false}, {"path", path}};
+        return ObjectState(*o);
+    }
+    if (name == "query") return Query(cmd);
+    if (name == "prefs") {
+        json all = json::object();
+        for (auto& [k, v] : app_.prefs().All()) all[k] = PrefJson(v);
+        return {{"prefs", all}};
+    }
+    if (name == "pref") {
+        std::string key = RequireString(cmd, "key");
+        auto v = app_.prefs().Find(key);
+        if (!v) return {{"key", key}, {"exists", false}, {"kind", nullptr}, {"value", nullptr}};
+        return {{"key", key}, {"exists", true}, {"kind", PrefKindName(v->kind)}, {"value", PrefJson(*v)}};
+    }
+    if (name == "setpref") return SetPref(cmd);
+    if (name == "delpref") {
+        std::string key = RequireString(cmd, "key");
+        app_.prefs().DeleteKey(key);
+        return {{"key", key}};
+    }
+    if (name == "log") {
+        int since = OptionalInt(cmd, "since", 0, 0, std::numeric_limits<int>::max());
+        std::size_t next = 0;
+        auto lines = rt::Log::Lines(static_cast<std::size_t>(since), &next);
+        return {{"lines", lines}, {"next", next}};
+    }
+    if (name == "time") {
+        const auto& t = engine.time();
+        return {{"frame", t.frameCount},         {"time", t.time},
+                {"unscaledTime", t.unscaledTime}, {"timeScale", t.timeScale},
+                {"fixedDeltaTime", t.fixedDeltaTime},
+                {"scene", {{"index", engine.activeScene().index}, {"name", engine.activeScene().name}}}};
+    }
+    if (name == "screenshot") {
+        std::string path = RequireString(cmd, "path");
+        if (!app_.screenshot) Fail("screenshots are not available: this build has no renderer");
+        std::string error;
+        if (!app_.screenshot(path, error)) Fail("screenshot failed: " + error);
+        return {{"path", path}};
+    }
+    if (name == "quit") {
+        quit_ = true;
+        app_.Quit();
+        return json::object();
+    }
+    Fail("unknown command '" + name + "'");
+}
+
+json AutomationDriver::Load(const json& cmd) {
+    rt::Engine& engine = app_.engine();
+    const json& scene = Require(cmd, "scene");
+    bool ok;
+    if (scene.is_number_integer()) ok = engine.LoadScene(scene.get<int>());
+    else if (scene.is_string()) ok = engine.LoadScene(scene.get<std::string>());
+    else Fail("\"scene\" must be a scene name or index");
+    if (!ok) Fail("no scene " + scene.dump() + " in the build list");
+    int before = engine.sceneLoadCount();
+    // The load takes effect at the end of a frame; one more frame runs the new scene's Start.
+    app_.Frame();
+    if (engine.sceneLoadCount() == before) Fail("scene " + scene.dump() + " could not be loaded: " + rt::ContentLoader::LastError());
+    app_.Frame();
+    return {{"scene", {{"index", engine.activeScene().index}, {"name", engine.activeScene().name}}},
+            {"frame", engine.time().frameCount}};
+}
+
+json AutomationDriver::Pointer(const json& cmd) {
+    std::string phase = RequireString(cmd, "phase");
+    rt::PointerPhase ph;
+    if (phase == "down") ph = rt::PointerPhase::Down;
+    else if (phase == "move") ph = rt::PointerPhase::Move;
+    else if (phase == "up") ph = rt::PointerPhase::Up;
+    else Fail("\"phase\" must be \"down\", \"move\" or \"up\"");
+    std::string space = cmd.value("space", std::string("screen"));
+    rt::Vec2 p = ToScreen({RequireFloat(cmd, "x"), RequireFloat(cmd, "y")}, space);
+    int id = OptionalInt(cmd, "id", 0, 0, 9);
+    rt::Input::QueuePointer(id, ph, p);
+    return {{"screen", {p.x, p.y}}};
+}
+
+json AutomationDriver::Stroke(const json& cmd) {
+    const json& pts = Require(cmd, "points");
+    if (!pts.is_array() || pts.empty()) Fail("\"points\" must be a non-empty array of [x, y]");
+    if (pts.size() > 100000) Fail("\"points\" has too many points");
+    std::string space = cmd.value("space", std::string("world"));
+    int perPoint = OptionalInt(cmd, "framesPerPoint", 1, 1, 600);
+    int id = OptionalInt(cmd, "id", 0, 0, 9);
+    std::vector<rt::Vec2> screen;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const json& p = pts[i];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            Fail("point " + std::to_string(i) + " must be [x, y]");
+        screen.push_back(ToScreen({p[0].get<float>(), p[1].get<float>()}, space));
+    }
+    rt::Input::QueuePointer(id, rt::PointerPhase::Down, screen.front());
+    Step(perPoint);
+    for (std::size_t i = 1; i < screen.size(); ++i) {
+        rt::Input::QueuePointer(id, rt::PointerPhase::Move, screen[i]);
+        Step(perPoint);
+    }
+    rt::Input::QueuePointer(id, rt::PointerPhase::Up, screen.back());
+    Step(1);
+    return {{"frame", app_.engine().time().frameCount}, {"points", screen.size()}};
+}
+
+json AutomationDriver::Click(const json& cmd) {
+    std::string path = RequireString(cmd, "path");
+    rt::Object* o = FindByPath(app_.engine(), path);
+    if (!o) Fail("no object at '" + path + "'");
+    if (!o->activeInHierarchy()) Fail("'" + path + "' is inactive");
+    rt::Clickable* button = nullptr;
+    rt::Component* comp = nullptr;
+    for (auto& c : o->components())
+        if (auto* b = dynamic_cast<rt::Clickable*>(c.get()); b && !c->IsRemoved()) {
+            button = b;
+            comp = c.get();
+            break;
+        }
+    if (!button) Fail("'" + path + "' has no button");
+    if (!comp->enabled()) Fail("the button at '" + path + "' is disabled");
+    if (!button->Interactable()) Fail("the button at '" + path + "' is not interactable");
+    button->Click();
+    return {{"path", path}};
+}
+
+json AutomationDriver::Call(const json& cmd) {
+    std::string path = RequireString(cmd, "path");
+    std::string type = RequireString(cmd, "component");
+    std::string method = RequireString(cmd, "method");
+    rt::Object* o = FindByPath(app_.engine(), path);
+    if (!o) Fail("no object at '" + path + "'");
+    rt::Component* c = o->GetComponentByName(type);
+    if (!c) Fail("'" + path + "' has no component '" + type + "'");
+    std::string error;
+    if (!rt::CallOperation(*c, method, cmd.contains("arg") ? cmd["arg"] : json(nullptr), error)) Fail(error);
+    return {{"path", path}};
+}
+
+json AutomationDriver::Query(const json& cmd) {
+    rt::Engine& engine = app_.engine();
+    std::function<bool(rt::Object&)> match;
+    if (cmd.contains("tag")) {
+        std::string tag = RequireString(cmd, "tag");
+        match = [tag](rt::Object& o) { return o.tag == tag; };
+    } else if (cmd.contains("name")) {
+        std::string n = RequireString(cmd, "name");
+        match = [n](rt::Object& o) { return o.name == n; };
+    } else if (cmd.contains("component")) {
+        std::string t = RequireString(cmd, "component");
+        match = [t](rt::Object& o) { return o.GetComponentByName(t) != nullptr; };
+    } else {
+        Fail("query needs \"tag\", \"name\" or \"component\"");
+    }
+    json list = json::array();
+    engine.ForEachObject([&](rt::Object& o) {
+        if (o.Alive() && match(o)) list.push_back(ObjectState(o));
+    });
+    return {{"objects", list}};
+}
+
+json AutomationDriver::SetPref(const json& cmd) {
+    std::string key = RequireString(cmd, "key");
+    rt::PrefStore& p = app_.prefs();
+    if (cmd.contains("int")) {
+        const json& v = cmd["int"];
+        if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+            Fail("\"int\" must be a 32-bit whole number");
+        p.SetInt(key, static_cast<int32_t>(v.get<int64_t>()));
+    } else if (cmd.contains("float")) {
+        if (!cmd["float"].is_number()) Fail("\"float\" must be a number");
+        p.SetFloat(key, cmd["float"].get<float>());
+    } else if (cmd.contains("string")) {
+        if (!cmd["string"].is_string()) Fail("\"string\" must be a string");
+        p.SetString(key, cmd["string"].get<std::string>());
+    } else {
+        Fail("setpref needs one of \"int\", \"float\" or \"string\"");
+    }
+    return {{"key", key}};
+}
+
+} // namespace app

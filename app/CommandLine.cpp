@@ -1,0 +1,84 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+template <class T> bool ParseNumber(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc{} && p == e;
+}
+} // namespace
+
+std::string HelpText() {
+    return "Usage: quillrun [options]\n"
+           "  --data-dir DIR     folder for preferences and saved files (default: XDG data home/quillrun)\n"
+           "  --content DIR      content folder (default: the one the game was built with)\n"
+           "  --scene NAME|INDEX scene to start in\n"
+           "  --headless         no window; frames advance at a fixed time step\n"
+           "  --frames N         run N frames, then quit\n"
+           "  --dt SECONDS       headless frame time (default 1/60)\n"
+           "  --screenshot FILE  save the last frame as PNG (with --headless)\n"
+           "  --seed N           seed the random numbers\n"
+           "  --culture NAME     culture for date-time text (default en-US)\n"
+           "  --demo             play the built-in demo and print what happened\n"
+           "  --automation       read JSON commands on stdin, answer on stdout\n"
+           "  --help             this text\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string msg) {
+        r.error = std::move(msg);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--automation") {
+            o.automation = true;
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--screenshot" || a == "--culture") {
+            if (!value(v) || v.empty()) return fail(a + " needs a value");
+            if (a == "--data-dir") o.dataDir = v;
+            else if (a == "--content") o.contentDir = v;
+            else if (a == "--scene") o.scene = v;
+            else if (a == "--screenshot") o.screenshot = v;
+            else o.culture = v;
+        } else if (a == "--frames") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a whole number of frames, got '" + v + "'");
+            o.frames = n;
+        } else if (a == "--seed") {
+            uint64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n)) return fail("--seed needs a non-negative whole number, got '" + v + "'");
+            o.seed = n;
+        } else if (a == "--dt") {
+            float f = 0;
+            if (!value(v) || !ParseNumber(v, f) || !std::isfinite(f) || f <= 0 || f > 1)
+                return fail("--dt needs a frame time in seconds between 0 and 1, got '" + v + "'");
+            o.dt = f;
+        } else {
+            return fail("unknown option '" + a + "' (see --help)");
+        }
+    }
+    if (o.screenshot && !o.headless && !o.automation) return fail("--screenshot needs --headless");
+    return r;
+}
+
+} // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The quillrun command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+    std::optional<std::string> scene; // name or index
+    std::optional<std::string> screenshot;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> culture;
+    std::optional<int> frames;
+    float dt = 1.0f / 60.0f;
+    bool headless = false;
+    bool automation = false;
+    bool demo = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // one line; empty when the command line is fine
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+} // namespace app

@@ -1,0 +1,81 @@
+// quillrun: the game's executable.
+#include "app/App.h"
+#include "app/AutomationDriver.h"
+#include "app/DemoBall.h"
+#include "runtime/core/Log.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int RunDemo(app::App& app) {
+    app.engine().LoadScene("demo");
+    app.engine().ApplyPendingSceneLoad();
+    int frames = app.options().frames.value_or(static_cast<int>(std::lround(4.0f / app.options().dt)));
+    for (int i = 0; i < frames; ++i) app.Frame();
+    auto& prefs = app.prefs();
+    prefs.SetInt("demoRuns", prefs.GetInt("demoRuns") + 1);
+    auto* ball = app.engine().FindObjectOfType<app::DemoBall>();
+    auto* clock = app.engine().FindObjectOfType<app::DemoClock>();
+    std::printf("Demo: %d frames, %.2f s of game time\n", frames, app.engine().time().time);
+    if (ball)
+        std::printf("Demo: the ball bounced %d times and rests at y=%.3f\n", ball->bounces,
+                    ball->transform().position().y);
+    if (clock) std::printf("Demo: the clock ticked %d times\n", clock->ticks);
+    std::printf("Demo: run %d with data in %s\n", prefs.GetInt("demoRuns"), app.dataDir().string().c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = app::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "quillrun: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    app::Options options = parsed.options;
+    if (options.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.automation) rt::Log::SetEcho(false); // stdout carries the answers; the log is read by command
+    if (!options.headless && !options.automation) {
+        std::fprintf(stderr, "quillrun: this build has no window yet; running headless\n");
+        options.headless = true;
+        if (!options.scene) options.demo = true;
+    }
+
+    app::App app(options);
+    if (!app.Init()) return 1;
+
+    if (options.automation) {
+        app::AutomationDriver driver(app);
+        if (options.scene && !app.StartFirstScene()) {
+            std::fprintf(stderr, "quillrun: scene '%s' could not be loaded\n", options.scene->c_str());
+            return 1;
+        }
+        return driver.Run(std::cin, std::cout);
+    }
+    if (options.demo) return RunDemo(app);
+
+    if (!app.StartFirstScene()) {
+        std::fprintf(stderr, "quillrun: the first scene could not be loaded\n");
+        return 1;
+    }
+    int frames = options.frames.value_or(600);
+    for (int i = 0; i < frames && !app.engine().quitRequested(); ++i) app.Frame();
+    if (options.screenshot) {
+        std::string error = "this build has no renderer";
+        if (!app.screenshot || !app.screenshot(*options.screenshot, error)) {
+            std::fprintf(stderr, "quillrun: screenshot failed: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+// Runs every benchmark, then prints one summary line per registered ratio.
+#include "Ratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace qrbench {
+namespace {
+std::vector<RatioSpec>& Specs() {
+    static std::vector<RatioSpec> s;
+    return s;
+}
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> cpuTimePerIter;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                cpuTimePerIter[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+} // namespace
+
+bool RegisterRatio(RatioSpec spec) {
+    Specs().push_back(std::move(spec));
+    return true;
+}
+
+} // namespace qrbench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    qrbench::CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    int missing = 0;
+    for (const auto& s : qrbench::Specs()) {
+        auto a = reporter.cpuTimePerIter.find(s.subject);
+        auto b = reporter.cpuTimePerIter.find(s.baseline);
+        if (a == reporter.cpuTimePerIter.end() || b == reporter.cpuTimePerIter.end() || b->second <= 0) {
+            std::printf("%s ratio=missing target%s%.2f\n", s.name.c_str(), s.atMost ? "<=" : ">=", s.target);
+            ++missing;
+            continue;
+        }
+        std::printf("%s ratio=%.3f target%s%.2f\n", s.name.c_str(), a->second / b->second,
+                    s.atMost ? "<=" : ">=", s.target);
+    }
+    return missing == 0 ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// A ratio benchmark compares a subject against a baseline measured in the same process run.
+// Register one with QR_RATIO; the bench main prints "<name> ratio=<x> target<=<y>" at the end.
+#include <string>
+
+namespace qrbench {
+
+struct RatioSpec {
+    std::string name;      // summary name
+    std::string subject;   // Google Benchmark name of the measured case
+    std::string baseline;  // Google Benchmark name of the baseline case
+    double target;         // the ratio subject/baseline must stay on the right side of this
+    bool atMost;           // true: target<=, false: target>=
+};
+
+bool RegisterRatio(RatioSpec spec);
+
+} // namespace qrbench
+
+#define QR_RATIO_CAT2(a, b) a##b
+#define QR_RATIO_CAT(a, b) QR_RATIO_CAT2(a, b)
+#define QR_RATIO(name, subject, baseline, target, atMost)                                                  \
+    static const bool QR_RATIO_CAT(qr_ratio_, __LINE__) =                                                  \
+        ::qrbench::RegisterRatio({name, subject, baseline, target, atMost})

@@ -1,0 +1,109 @@
+#pragma once
+// Base of every behaviour. The engine calls the hooks below at fixed moments of the frame.
+#include "runtime/core/Handle.h"
+#include "runtime/core/Routine.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class Object;
+class Transform;
+class Engine;
+class Collider2D;
+struct Collision2D;
+
+// Which per-frame hooks a component type overrides; only those are put on the engine's call lists.
+enum HookBits : uint32_t {
+    kHookUpdate = 1u << 0,
+    kHookFixedUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+    kHookGUI = 1u << 3,
+};
+
+class Component : public Tracked {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    Object& object() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+    // The registered (or plain C++) type name, used by content files and automation.
+    const std::string& TypeName() const { return *typeName_; }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    // Removed from its object (handles to it read empty).
+    bool IsRemoved() const { return destroyed_; }
+
+    // Lifecycle hooks
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnGUI() {}
+
+    // Routines run until they end, are stopped, or the object is deactivated or destroyed.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Delayed calls on scaled time, cancellable by name.
+    void Invoke(std::string name, float seconds, std::function<void()> fn);
+    void InvokeRepeating(std::string name, float seconds, float repeatRate, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke(); // every delayed call of this component
+    bool IsInvoking(std::string_view name) const;
+
+    // Shorthands for the object's searches.
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+private:
+    friend class Engine;
+    friend class Object;
+    Object* object_ = nullptr;
+    const std::string* typeName_ = nullptr;
+    uint32_t hooks_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // OnEnable has run and OnDisable has not
+    bool destroyed_ = false;     // marked for removal at the end of the frame
+};
+
+namespace detail {
+template <class T> constexpr uint32_t HooksOf() {
+    uint32_t h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) h |= kHookGUI;
+    return h;
+}
+const std::string& TypeNameFor(const std::type_info& info);
+// Registered types use their registered name everywhere.
+void SetTypeName(const std::type_info& info, const std::string& name);
+} // namespace detail
+
+} // namespace rt

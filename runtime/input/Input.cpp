@@ -1,0 +1,202 @@
+#include "runtime/input/Input.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace rt {
+
+namespace {
+struct PointerEvent {
+    int id;
+    PointerPhase phase;
+    Vec2 pos;
+};
+struct KeyEvent {
+    std::string key;
+    bool down;
+};
+struct PointerState {
+    Touch touch;
+    bool down = false;
+    bool changed = false;
+};
+
+struct State {
+    std::mutex mutex; // events may be queued from a platform thread
+    std::vector<PointerEvent> queuedPointers;
+    std::vector<KeyEvent> queuedKeys;
+    float queuedScroll = 0;
+
+    std::map<int, PointerState> pointers; // by id, ended pointers dropped a frame later
+    std::set<std::string, std::less<>> keysHeld, keysDown, keysUp;
+    Vec2 mouse;
+    float scroll = 0;
+    int width = 1280, height = 720;
+};
+State& S() {
+    static State s;
+    return s;
+}
+} // namespace
+
+int Screen::width() { return S().width; }
+int Screen::height() { return S().height; }
+void Screen::SetSize(int w, int h) {
+    S().width = std::max(1, w);
+    S().height = std::max(1, h);
+}
+
+bool Input::GetMouseButton(int button) {
+    auto it = S().pointers.find(button == 0 ? 0 : -button);
+    return it != S().pointers.end() && (it->second.down || it->second.touch.phase == TouchPhase::Ended);
+}
+bool Input::GetMouseButtonDown(int button) {
+    auto it = S().pointers.find(button == 0 ? 0 : -button);
+    return it != S().pointers.end() && it->second.touch.phase == TouchPhase::Began;
+}
+bool Input::GetMouseButtonUp(int button) {
+    auto it = S().pointers.find(button == 0 ? 0 : -button);
+    return it != S().pointers.end() && it->second.touch.phase == TouchPhase::Ended;
+}
+Vec2 Input::mousePosition() { return S().mouse; }
+float Input::mouseScrollDelta() { return S().scroll; }
+
+int Input::touchCount() {
+    int n = 0;
+    for (auto& [id, p] : S().pointers)
+        if (id >= 0) ++n;
+    return n;
+}
+
+Touch Input::GetTouch(int index) {
+    int n = 0;
+    for (auto& [id, p] : S().pointers)
+        if (id >= 0 && n++ == index) return p.touch;
+    return {};
+}
+
+bool Input::GetKey(std::string_view key) { return S().keysHeld.count(key) > 0; }
+bool Input::GetKeyDown(std::string_view key) { return S().keysDown.count(key) > 0; }
+bool Input::GetKeyUp(std::string_view key) { return S().keysUp.count(key) > 0; }
+
+void Input::QueuePointer(int id, PointerPhase phase, Vec2 screen) {
+    std::lock_guard lock(S().mutex);
+    S().queuedPointers.push_back({id, phase, screen});
+}
+void Input::QueueKey(std::string key, bool down) {
+    std::lock_guard lock(S().mutex);
+    S().queuedKeys.push_back({std::move(key), down});
+}
+void Input::QueueScroll(float delta) {
+    std::lock_guard lock(S().mutex);
+    S().queuedScroll += delta;
+}
+
+void Input::Reset() {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.queuedPointers.clear();
+    s.queuedKeys.clear();
+    s.queuedScroll = 0;
+    s.pointers.clear();
+    s.keysHeld.clear();
+    s.keysDown.clear();
+    s.keysUp.clear();
+    s.scroll = 0;
+}
+
+void Input::BeginFrame(float unscaledDt) {
+    auto& s = S();
+    std::vector<PointerEvent> pe;
+    std::vector<KeyEvent> ke;
+    {
+        std::lock_guard lock(s.mutex);
+        pe.swap(s.queuedPointers);
+        ke.swap(s.queuedKeys);
+        s.scroll = s.queuedScroll;
+        s.queuedScroll = 0;
+    }
+    // Pointers that ended last frame are gone; the others are stationary until an event moves them.
+    for (auto it = s.pointers.begin(); it != s.pointers.end();) {
+        auto& p = it->second;
+        if (p.touch.phase == TouchPhase::Ended || p.touch.phase == TouchPhase::Canceled) {
+            it = s.pointers.erase(it);
+            continue;
+        }
+        p.touch.phase = TouchPhase::Stationary;
+        p.touch.deltaPosition = {};
+        p.touch.deltaTime += unscaledDt;
+        p.changed = false;
+        ++it;
+    }
+    for (const auto& e : pe) {
+        auto& p = s.pointers[e.id];
+        switch (e.phase) {
+        case PointerPhase::Down:
+            p.touch = Touch{e.id, e.pos, {}, 0, TouchPhase::Began};
+            p.down = true;
+            break;
+        case PointerPhase::Move:
+            if (!p.down) { // a hover: only the mouse position follows
+                s.pointers.erase(e.id);
+                break;
+            }
+            p.touch.deltaPosition += e.pos - p.touch.position;
+            p.touch.position = e.pos;
+            if (p.touch.phase != TouchPhase::Began) p.touch.phase = TouchPhase::Moved;
+            p.touch.deltaTime = 0;
+            break;
+        case PointerPhase::Up:
+            p.touch.deltaPosition += e.pos - p.touch.position;
+            p.touch.position = e.pos;
+            p.touch.phase = TouchPhase::Ended;
+            p.down = false;
+            break;
+        }
+        if (e.id == 0) s.mouse = e.pos;
+    }
+    s.keysDown.clear();
+    s.keysUp.clear();
+    for (const auto& k : ke) {
+        if (k.down) {
+            if (!s.keysHeld.count(k.key)) s.keysDown.insert(k.key);
+            s.keysHeld.insert(k.key);
+        } else {
+            if (s.keysHeld.erase(k.key)) s.keysUp.insert(k.key);
+        }
+    }
+}
+
+} // namespace rt
+
+namespace rt {
+namespace {
+struct Mapping {
+    std::function<Vec2(Vec2)> toScreen, toWorld;
+};
+Mapping& M() {
+    static Mapping m;
+    return m;
+}
+float DefaultPixelsPerUnit() { return static_cast<float>(Screen::height()) / 10.0f; }
+} // namespace
+
+Vec2 ScreenMapping::WorldToScreen(Vec2 w) {
+    if (M().toScreen) return M().toScreen(w);
+    float ppu = DefaultPixelsPerUnit();
+    return {static_cast<float>(Screen::width()) * 0.5f + w.x * ppu, static_cast<float>(Screen::height()) * 0.5f + w.y * ppu};
+}
+
+Vec2 ScreenMapping::ScreenToWorld(Vec2 s) {
+    if (M().toWorld) return M().toWorld(s);
+    float ppu = DefaultPixelsPerUnit();
+    return {(s.x - static_cast<float>(Screen::width()) * 0.5f) / ppu, (s.y - static_cast<float>(Screen::height()) * 0.5f) / ppu};
+}
+
+void ScreenMapping::Install(std::function<Vec2(Vec2)> worldToScreen, std::function<Vec2(Vec2)> screenToWorld) {
+    M().toScreen = std::move(worldToScreen);
+    M().toWorld = std::move(screenToWorld);
+}
+} // namespace rt

@@ -1,0 +1,73 @@
+#pragma once
+// Pointer, touch and key state for the current frame. Platform code, tests and the automation driver
+// queue events; they take effect at the start of the next frame, so every behaviour of a frame sees
+// the same state. The mouse (pointer id 0) also acts as touch 0.
+#include "runtime/core/Math.h"
+#include "runtime/core/System.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class PointerPhase { Down, Move, Up };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;      // screen pixels, origin bottom-left
+    Vec2 deltaPosition; // since the last frame
+    float deltaTime = 0; // since the last change
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static void SetSize(int w, int h);
+};
+
+class Input {
+public:
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vec2 mousePosition();
+    static float mouseScrollDelta();
+    static int touchCount();
+    static Touch GetTouch(int index);
+    // Key names: "escape" (the back key), "space", "return", letters "a".."z", digits "0".."9".
+    static bool GetKey(std::string_view key);
+    static bool GetKeyDown(std::string_view key);
+    static bool GetKeyUp(std::string_view key);
+
+    static void QueuePointer(int id, PointerPhase phase, Vec2 screen);
+    static void QueueKey(std::string key, bool down);
+    static void QueueScroll(float delta);
+    static void Reset();
+
+    // Applies the queued events; called once at the start of every frame.
+    static void BeginFrame(float unscaledDt);
+};
+
+// Hooks the input state into an engine's frame.
+class InputSystem : public System {
+public:
+    void FrameBegin(float unscaledDt) override { Input::BeginFrame(unscaledDt); }
+};
+
+} // namespace rt
+
+namespace rt {
+// World <-> screen mapping used when input is given in world units (automation, tools). The camera
+// installs the real one; until then a default view of 10 world units in height centred on the origin.
+class ScreenMapping {
+public:
+    static Vec2 WorldToScreen(Vec2 world);
+    static Vec2 ScreenToWorld(Vec2 screen);
+    static void Install(std::function<Vec2(Vec2)> worldToScreen, std::function<Vec2(Vec2)> screenToWorld);
+};
+} // namespace rt

@@ -1,0 +1,21 @@
+#pragma once
+// Where the game keeps its private files, and whole-file reads and writes inside it.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// The app's private data folder: an explicit folder (the --data-dir flag) if given, else
+// $XDG_DATA_HOME/quillrun (when set to an absolute path), else $HOME/.local/share/quillrun.
+// Created if missing; a folder that cannot be created is still returned, with a log line.
+std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>& explicitDir);
+
+// Writes to a temporary name beside the target and renames it into place, so a crash never leaves a
+// half file: readers see the old contents or the new ones. Missing parent folders are created.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents); // false + log on failure
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file); // nullopt if missing/unreadable
+
+} // namespace rt

@@ -1,0 +1,495 @@
+#include "runtime/storage/PrefStore.h"
+
+#include "runtime/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+
+namespace rt {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Durability: WAL with synchronous=NORMAL. A commit only appends to the log, with no fsync, so a
+// per-frame Flush stays cheap, and a process killed at any point (even mid-commit) loses at most the
+// transaction in flight: the OS already holds every completed write, and recovery ignores a partial
+// log tail. The log is synced at checkpoints, so a power cut may lose the last few flushes but
+// never damages the file.
+//
+// Locking: EXCLUSIVE. Values are cached in memory, so two running copies of the game writing the
+// same file would silently undo each other's changes; the second copy instead finds the store busy
+// and keeps its changes in memory until the first lets go. It also means no shared-memory index
+// file and no lock calls per transaction.
+constexpr const char* kSetupSql = "PRAGMA locking_mode=EXCLUSIVE";
+constexpr int kSchemaVersion = 1;
+// Open waits briefly for a copy of the game that is still quitting; a retry from Flush runs
+// inside a frame and must not wait at all.
+constexpr int kOpenBusyMs = 300;
+constexpr int kRetryBusyMs = 0;
+
+// Row kinds on disk. Floats are stored as their 32-bit pattern in an INTEGER: a REAL would turn
+// NaN into NULL, so the bits are the only encoding that round-trips every float exactly.
+constexpr int64_t kDiskInt = 0;
+constexpr int64_t kDiskFloat = 1;
+constexpr int64_t kDiskString = 2;
+
+std::atomic<PrefStore*> gCurrent{nullptr};
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+// One statement for the length of a scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // SQLITE_ROW, SQLITE_DONE or an error code (also the prepare error, if that failed).
+    int Step() { return rc_ == SQLITE_OK ? sqlite3_step(stmt_) : rc_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+std::string ColumnText(sqlite3_stmt* s, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+// Steps a cached statement once and makes it ready for reuse.
+int StepOnce(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc;
+}
+
+// Decodes one row; false for a row this version of the game does not understand.
+bool DecodeRow(sqlite3_stmt* s, PrefValue& out) {
+    const int64_t kind = sqlite3_column_int64(s, 1);
+    const int type = sqlite3_column_type(s, 2);
+    if (kind == kDiskInt && type == SQLITE_INTEGER) {
+        const int64_t v = sqlite3_column_int64(s, 2);
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+        out = PrefValue{PrefKind::Int, static_cast<int32_t>(v), 0.0f, {}};
+        return true;
+    }
+    if (kind == kDiskFloat && type == SQLITE_INTEGER) {
+        const int64_t v = sqlite3_column_int64(s, 2);
+        if (v < 0 || v > std::numeric_limits<uint32_t>::max()) return false;
+        out = PrefValue{PrefKind::Float, 0, std::bit_cast<float>(static_cast<uint32_t>(v)), {}};
+        return true;
+    }
+    if (kind == kDiskString && type == SQLITE_TEXT) {
+        out = PrefValue{PrefKind::String, 0, 0.0f, ColumnText(s, 2)};
+        return true;
+    }
+    return false;
+}
+
+std::string Quoted(std::string_view key) {
+    std::string out = "\"";
+    for (char c : key) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f) {
+            out += c;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", u);
+            out += buf;
+        }
+    }
+    return out + "\"";
+}
+
+PrefStore& Fallback() {
+    static const std::unique_ptr<PrefStore> store = PrefStore::InMemory();
+    return *store;
+}
+
+fs::path WithSuffix(const fs::path& p, const char* suffix) {
+    fs::path r = p;
+    r += suffix;
+    return r;
+}
+
+bool PathTaken(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Renames without replacing an existing file, so a damaged store moved aside earlier is never lost.
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot do it atomically; the caller already checked the name is free.
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
+    if (file.empty()) {
+        Log::Warning("No preferences file given; keeping preferences in memory only");
+        return InMemory();
+    }
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    std::unique_ptr<PrefStore> store(new PrefStore(ec ? file : absolute));
+    Values loaded;
+    std::string error;
+    if (store->Connect(loaded, error, kOpenBusyMs)) {
+        store->values_ = std::move(loaded);
+    } else {
+        Log::Warning("Could not open the preferences store " + store->file_.string() + " (" + error +
+                     "); keeping preferences in memory until it can be written");
+        store->failing_ = true; // this line opens the failure streak
+    }
+    return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore({})); }
+
+PrefStore::~PrefStore() {
+    PrefStore* self = this;
+    gCurrent.compare_exchange_strong(self, nullptr);
+    Flush();
+    CloseDb();
+}
+
+bool PrefStore::Connect(Values& loaded, std::string& error, int busyTimeoutMs) {
+    OpenResult r = TryOpen(loaded, error, busyTimeoutMs);
+    if (r == OpenResult::Damaged) {
+        fs::path movedTo;
+        std::string moveError;
+        if (!MoveDamagedAside(movedTo, moveError)) {
+            error = "it is damaged (" + error + ") and could not be moved aside: " + moveError;
+            return false;
+        }
+        Log::Warning("Preferences store " + file_.string() + " could not be read (" + error + "); kept it as " +
+                     movedTo.string() + " and started a fresh store");
+        r = TryOpen(loaded, error, busyTimeoutMs);
+    }
+    return r == OpenResult::Ok;
+}
+
+PrefStore::OpenResult PrefStore::TryOpen(Values& loaded, std::string& error, int busyTimeoutMs) {
+    CloseDb();
+    loaded.clear();
+    if (file_.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(file_.parent_path(), ec);
+        if (ec) {
+            error = "cannot create the folder " + file_.parent_path().string() + ": " + ec.message();
+            return OpenResult::Unavailable;
+        }
+    }
+    auto fail = [&](int rc, const std::string& what) {
+        error = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        CloseDb();
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
+    };
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot open it");
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    // Closing a connection deletes the log file beside the store; until the store is known to be
+    // good that log may belong to a damaged store that has to be kept whole.
+    int persistLog = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
+    if ((rc = sqlite3_exec(db_, kSetupSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "cannot set it up");
+    // Everything up to the schema verdict only reads, so a file judged damaged is moved aside
+    // exactly as it was found.
+    {
+        Statement q(db_, "PRAGMA quick_check");
+        rc = q.Step();
+        if (rc != SQLITE_ROW) return fail(rc, "cannot read it");
+        if (std::string verdict = ColumnText(q.get(), 0); verdict != "ok") {
+            error = "integrity check failed: " + verdict;
+            CloseDb();
+            return OpenResult::Damaged;
+        }
+    }
+    int64_t version = 0, objects = 0;
+    {
+        Statement q(db_, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_schema)");
+        if ((rc = q.Step()) != SQLITE_ROW) return fail(rc, "cannot read its schema");
+        version = sqlite3_column_int64(q.get(), 0);
+        objects = sqlite3_column_int64(q.get(), 1);
+    }
+    const bool fresh = version == 0 && objects == 0;
+    if (!fresh && version != kSchemaVersion) {
+        error = "unknown schema version " + std::to_string(version);
+        CloseDb();
+        return OpenResult::Damaged;
+    }
+    if (!fresh) {
+        Statement q(db_, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') "
+                         "ORDER BY cid)");
+        if ((rc = q.Step()) != SQLITE_ROW) return fail(rc, "cannot read its schema");
+        if (ColumnText(q.get(), 0) != "key,kind,value") {
+            error = "unexpected table layout";
+            CloseDb();
+            return OpenResult::Damaged;
+        }
+    }
+    {
+        Statement q(db_, "PRAGMA journal_mode=WAL");
+        rc = q.Step();
+        if (rc != SQLITE_ROW) return fail(rc, "cannot switch it to a write-ahead log");
+        if (ColumnText(q.get(), 0) != "wal") {
+            error = "it cannot use a write-ahead log";
+            CloseDb();
+            return OpenResult::Unavailable;
+        }
+    }
+    persistLog = 0;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "cannot set it up");
+    if (fresh) {
+        const std::string create = "BEGIN IMMEDIATE;"
+                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                                   "value) WITHOUT ROWID;"
+                                   "PRAGMA user_version=" +
+                                   std::to_string(kSchemaVersion) + ";COMMIT;";
+        if ((rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return fail(rc, "cannot create its table");
+    }
+    {
+        Statement q(db_, "SELECT key, kind, value FROM prefs");
+        while ((rc = q.Step()) == SQLITE_ROW) {
+            std::string key = ColumnText(q.get(), 0);
+            PrefValue v;
+            if (DecodeRow(q.get(), v)) {
+                loaded.insert_or_assign(std::move(key), std::move(v));
+            } else {
+                Log::Warning("Preferences store " + file_.string() + ": skipped key " + Quoted(key) +
+                             " of unknown kind " + std::to_string(sqlite3_column_int64(q.get(), 1)));
+            }
+        }
+        if (rc != SQLITE_DONE) return fail(rc, "cannot read its values");
+    }
+    const struct {
+        sqlite3_stmt** slot;
+        const char* sql;
+    } cached[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&upsert_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+        {&deleteAll_, "DELETE FROM prefs"},
+    };
+    for (const auto& c : cached) {
+        if ((rc = sqlite3_prepare_v3(db_, c.sql, -1, SQLITE_PREPARE_PERSISTENT, c.slot, nullptr)) != SQLITE_OK)
+            return fail(rc, "cannot prepare its statements");
+    }
+    return OpenResult::Ok;
+}
+
+bool PrefStore::MoveDamagedAside(fs::path& movedTo, std::string& error) {
+    CloseDb();
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const fs::path base = WithSuffix(file_, (".damaged-" + std::string(stamp)).c_str());
+    for (int n = 0; n < 1000; ++n) {
+        const fs::path candidate = n == 0 ? base : WithSuffix(base, ("-" + std::to_string(n)).c_str());
+        // The log and index files travel with the store, so their names must be free as well.
+        if (PathTaken(candidate) || PathTaken(WithSuffix(candidate, "-wal")) ||
+            PathTaken(WithSuffix(candidate, "-shm")))
+            continue;
+        if (int err = RenameNoReplace(file_, candidate); err != 0) {
+            if (err == EEXIST) continue;
+            error = std::strerror(err);
+            return false;
+        }
+        // A log file left under the old name would be replayed into the fresh store.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const fs::path from = WithSuffix(file_, suffix);
+            if (!PathTaken(from)) continue;
+            if (int err = RenameNoReplace(from, WithSuffix(candidate, suffix)); err != 0) {
+                error = "cannot move " + from.string() + ": " + std::strerror(err);
+                return false;
+            }
+        }
+        movedTo = candidate;
+        return true;
+    }
+    error = "no free name beside it";
+    return false;
+}
+
+void PrefStore::CloseDb() {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &upsert_, &delete_, &deleteAll_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool PrefStore::WritePending(std::string& error) {
+    auto fail = [&](const char* what) {
+        error = std::string(what) + ": " + sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (StepOnce(begin_) != SQLITE_DONE) return fail("cannot start the write");
+    if (clearAll_ && StepOnce(deleteAll_) != SQLITE_DONE) return fail("cannot clear the store");
+    for (const std::string& key : pending_) {
+        const auto it = values_.find(key);
+        sqlite3_stmt* s = it == values_.end() ? delete_ : upsert_;
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (it != values_.end()) {
+            const PrefValue& v = it->second;
+            switch (v.kind) {
+            case PrefKind::Int:
+                sqlite3_bind_int64(s, 2, kDiskInt);
+                sqlite3_bind_int64(s, 3, v.i);
+                break;
+            case PrefKind::Float:
+                sqlite3_bind_int64(s, 2, kDiskFloat);
+                sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(v.f));
+                break;
+            case PrefKind::String:
+                sqlite3_bind_int64(s, 2, kDiskString);
+                sqlite3_bind_text(s, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+                break;
+            }
+        }
+        if (StepOnce(s) != SQLITE_DONE) return fail("cannot write a value");
+    }
+    if (StepOnce(commit_) != SQLITE_DONE) return fail("cannot commit");
+    return true;
+}
+
+bool PrefStore::Flush() {
+    if (file_.empty() || !HasPendingChanges()) return true;
+    std::string error;
+    bool ok = true;
+    if (!db_) {
+        Values loaded;
+        ok = Connect(loaded, error, kRetryBusyMs);
+        // Values changed here win; keys never touched take what the file holds.
+        if (ok && !clearAll_)
+            for (auto& [key, v] : loaded)
+                if (!values_.contains(key) && !pending_.contains(key)) values_.emplace(key, std::move(v));
+    }
+    ok = ok && WritePending(error);
+    if (!ok) {
+        if (!failing_)
+            Log::Warning("Could not save preferences to " + file_.string() + " (" + error +
+                         "); the changes are kept for the next try");
+        failing_ = true;
+        return false;
+    }
+    pending_.clear();
+    clearAll_ = false;
+    if (failing_) Log::Info("Preferences saved to " + file_.string() + " again");
+    failing_ = false;
+    return true;
+}
+
+void PrefStore::MarkPending(std::string_view key) {
+    if (file_.empty()) return;
+    if (pending_.find(key) == pending_.end()) pending_.emplace(key);
+}
+
+void PrefStore::Store(std::string_view key, PrefValue&& v) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(v));
+    } else {
+        it->second = std::move(v);
+    }
+    MarkPending(key);
+}
+
+int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == PrefKind::Int ? it->second.i : def;
+}
+
+float PrefStore::GetFloat(std::string_view key, float def) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == PrefKind::Float ? it->second.f : def;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && it->second.kind == PrefKind::String ? it->second.s : std::string(def);
+}
+
+void PrefStore::SetInt(std::string_view key, int32_t v) {
+    const auto it = values_.find(key);
+    if (it != values_.end() && it->second.kind == PrefKind::Int && it->second.i == v) return;
+    Store(key, PrefValue{PrefKind::Int, v, 0.0f, {}});
+}
+
+void PrefStore::SetFloat(std::string_view key, float v) {
+    const auto it = values_.find(key);
+    // Compared as bits: NaN must still count as unchanged, and -0 as a change from +0.
+    if (it != values_.end() && it->second.kind == PrefKind::Float &&
+        std::bit_cast<uint32_t>(it->second.f) == std::bit_cast<uint32_t>(v))
+        return;
+    Store(key, PrefValue{PrefKind::Float, 0, v, {}});
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view v) {
+    const auto it = values_.find(key);
+    if (it != values_.end() && it->second.kind == PrefKind::String && it->second.s == v) return;
+    Store(key, PrefValue{PrefKind::String, 0, 0.0f, std::string(v)});
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it != values_.end()) {
+        values_.erase(it);
+        MarkPending(key);
+    } else if (!db_) {
+        // Not loaded yet (the file was unavailable): the key may still be on disk.
+        MarkPending(key);
+    }
+}
+
+void PrefStore::DeleteAll() {
+    values_.clear();
+    pending_.clear();
+    clearAll_ = !file_.empty();
+}
+
+std::optional<PrefValue> PrefStore::Find(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+PrefStore& PrefStore::Current() {
+    PrefStore* s = gCurrent.load(std::memory_order_acquire);
+    return s ? *s : Fallback();
+}
+
+void PrefStore::SetCurrent(PrefStore* store) { gCurrent.store(store, std::memory_order_release); }
+
+} // namespace rt
