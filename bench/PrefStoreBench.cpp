@@ -1,5 +1,6 @@
-// Cost of the game's per-step preference writes, including the flush the frame loop does, against
-// the same writes into a plain hash map.
+// Cost of a preference write (what a behaviour pays when it sets a value every physics step) against
+// the same write into a plain hash map. The commit to disk happens once per frame whatever the number
+// of writes; BM_PrefFrameFlush measures that per-frame cost on its own.
 #include "bench/Ratio.h"
 #include "runtime/core/Log.h"
 #include "runtime/storage/PrefStore.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-// The frame loop flushes once per rendered frame. At 60 fps with the physics stepping at 240 Hz,
-// a frame holds 4 steps; puzzle state written by each step (timer, body counters, best values,
-// the camera) comes to about 15 values, so a frame's flush carries the cost of 60 writes.
-constexpr int kWritesPerFlush = 60;
 constexpr std::size_t kKeys = 6;
 
 const std::array<std::string, kKeys> kKeyNames = {"run.timer", "run.bounces", "run.maxSpeed",
@@ -26,8 +23,8 @@ const std::array<std::string, kKeys> kKeyNames = {"run.timer", "run.bounces", "r
 
 class BenchFolder {
 public:
-    BenchFolder()
-        : path_(std::filesystem::temp_directory_path() / ("qr-bench-prefs-" + std::to_string(::getpid()))) {
+    BenchFolder() : path_(std::filesystem::temp_directory_path() / "qr-bench-prefs") {
+        path_ += std::to_string(::getpid());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -41,15 +38,14 @@ private:
     std::filesystem::path path_;
 };
 
-// Each iteration is one write; every kWritesPerFlush-th also pays for the frame's Flush, so the
-// time per iteration is the write plus its full share of the real file commit.
+// Each iteration is one write into an opened file-backed store; the same few keys stay pending, as
+// they do between two frame flushes.
 void BM_PrefWrite(benchmark::State& state) {
     rt::Log::SetEcho(false);
     BenchFolder folder;
     {
         auto store = rt::PrefStore::Open(folder.path() / "prefs.db");
         int32_t n = 0;
-        int sinceFlush = 0;
         for (auto _ : state) {
             const std::string& key = kKeyNames[static_cast<std::size_t>(n) % kKeys];
             if (n & 1) {
@@ -58,16 +54,27 @@ void BM_PrefWrite(benchmark::State& state) {
                 store->SetInt(key, n);
             }
             ++n;
-            if (++sinceFlush == kWritesPerFlush) {
-                sinceFlush = 0;
-                if (!store->Flush()) state.SkipWithError("flush failed");
-            }
             benchmark::ClobberMemory();
         }
-        state.counters["writes_per_flush"] = kWritesPerFlush;
+        if (!store->Flush()) state.SkipWithError("flush failed");
     }
 }
 BENCHMARK(BM_PrefWrite);
+
+// One frame's commit: every key changed since the last frame written in one transaction.
+void BM_PrefFrameFlush(benchmark::State& state) {
+    rt::Log::SetEcho(false);
+    BenchFolder folder;
+    {
+        auto store = rt::PrefStore::Open(folder.path() / "prefs.db");
+        int32_t n = 0;
+        for (auto _ : state) {
+            for (const auto& key : kKeyNames) store->SetInt(key, ++n);
+            if (!store->Flush()) state.SkipWithError("flush failed");
+        }
+    }
+}
+BENCHMARK(BM_PrefFrameFlush);
 
 void BM_MapWrite(benchmark::State& state) {
     std::unordered_map<std::string, std::variant<int32_t, float>> map;

@@ -64,7 +64,9 @@ public:
             const Json& t = spec["template"];
             if (!t.is_string()) return Report(file_, loc + "/template", "expected a template path");
             tmpl = ContentLoader::Prepare(t.get<std::string>());
-            if (!tmpl) return Report(file_, loc + "/template", "template '" + t.get<std::string>() + "' failed to load");
+            if (!tmpl)
+                return Report(file_, loc + "/template",
+                              "template '" + t.get<std::string>() + "' failed to load (" + g_lastError + ")");
             if (tmpl->isScene) return Report(file_, loc + "/template", "'" + t.get<std::string>() + "' is a scene, not a template");
             // Graft the template's names so paths into the instance can be checked.
             Checker inner(tmpl->file);
@@ -316,8 +318,8 @@ Object* BuildObject(Engine& engine, const Json& spec, Transform* parent, BuildCo
     } else {
         obj = engine.CreateObject("Object", parent);
     }
-    // Inactive before its components arrive, so none of them wakes up early.
-    if (spec.contains("active") && !spec["active"].get<bool>()) obj->SetActive(false);
+    // Set before its components arrive, so none wakes up early; also overrides a template root's flag.
+    if (spec.contains("active")) obj->SetActive(spec["active"].get<bool>());
     ApplyObjectProperties(*obj, spec);
     if (spec.contains("components")) {
         std::vector<Component*> inherited;
@@ -336,7 +338,9 @@ Object* BuildObject(Engine& engine, const Json& spec, Transform* parent, BuildCo
 } // namespace
 
 std::shared_ptr<const PreparedFile> ContentLoader::Prepare(std::string_view assetPath) {
-    if (auto it = g_cache.find(assetPath); it != g_cache.end()) return it->second;
+    // Keyed by the content folder too, so switching folders never serves another folder's file.
+    std::string cacheKey = ContentRoot().string() + "|" + std::string(assetPath);
+    if (auto it = g_cache.find(cacheKey); it != g_cache.end()) return it->second;
     std::string name(assetPath);
     std::string why;
     auto full = ResolveAsset(assetPath, &why);
@@ -361,7 +365,7 @@ std::shared_ptr<const PreparedFile> ContentLoader::Prepare(std::string_view asse
     g_preparing.insert(name);
     auto pf = PrepareParsed(name, std::move(*doc));
     g_preparing.erase(name);
-    if (pf) g_cache.emplace(name, pf);
+    if (pf) g_cache.emplace(cacheKey, pf);
     return pf;
 }
 
@@ -407,7 +411,7 @@ bool Codec<TemplateRef>::Read(const Json& j, TemplateRef& v, ReadContext& c) {
     std::string p = j.get<std::string>();
     if (c.checking) {
         auto pf = ContentLoader::Prepare(p);
-        if (!pf) return c.Fail("template '" + p + "' failed to load");
+        if (!pf) return c.Fail("template '" + p + "' failed to load (" + g_lastError + ")");
         if (pf->isScene) return c.Fail("'" + p + "' is a scene, not a template");
     }
     v.asset.path = std::move(p);
@@ -431,8 +435,11 @@ Object* Instantiate(const TemplateRef& tmpl, std::optional<Vec3> position, std::
 }
 
 namespace {
+// `originals` is the subtree as it was before any copy existed: a copy placed inside it is not copied again.
 Object* CloneTree(Engine& engine, Object& src, Transform* parent, ObjectRemap& remap,
-                  std::vector<std::pair<Component*, const Component*>>& pairs) {
+                  std::vector<std::pair<Component*, const Component*>>& pairs,
+                  const std::set<const Object*>& originals) {
+    const std::vector<Transform*> children = src.transform().children(); // the copy may join this list
     Object* dst = engine.CreateObject(src.name, parent);
     if (!src.activeSelf()) dst->SetActive(false);
     dst->tag = src.tag;
@@ -453,7 +460,8 @@ Object* CloneTree(Engine& engine, Object& src, Transform* parent, ObjectRemap& r
         nc->SetEnabled(c->enabled());
         pairs.push_back({nc, c.get()});
     }
-    for (Transform* ch : src.transform().children()) CloneTree(engine, ch->object(), &dst->transform(), remap, pairs);
+    for (Transform* ch : children)
+        if (originals.count(&ch->object())) CloneTree(engine, ch->object(), &dst->transform(), remap, pairs, originals);
     return dst;
 }
 } // namespace
@@ -465,7 +473,12 @@ Object* Instantiate(Object& original, std::optional<Vec3> position, std::optiona
     std::vector<std::pair<Component*, const Component*>> pairs;
     Vec3 wp = original.transform().position();
     Quat wr = original.transform().rotation();
-    Object* root = CloneTree(engine, original, parent, remap, pairs);
+    std::set<const Object*> originals;
+    original.VisitSubtree([&](Object& o) {
+        originals.insert(&o);
+        return true;
+    });
+    Object* root = CloneTree(engine, original, parent, remap, pairs, originals);
     for (auto& [dst, src] : pairs) {
         const TypeInfo* type = Registry::Get().FindFor(*src);
         for (auto& f : type->fields) f.copy(*dst, *src, remap);

@@ -80,10 +80,20 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.read = [set](Component& c, const Json& j, ReadContext& ctx) {
-            V v{};
-            if (!Codec<V>::Read(j, v, ctx)) return false;
-            if (!ctx.checking) set(static_cast<T&>(c), std::move(v));
-            return true;
+            // References inside the value are filled in by fixups later, so the value must outlive
+            // this call and reach the setter only after them.
+            auto v = std::make_shared<V>();
+            std::size_t pending = ctx.fixups.size();
+            bool ok = Codec<V>::Read(j, *v, ctx);
+            if (ctx.fixups.size() != pending) {
+                T* target = &static_cast<T&>(c);
+                ctx.fixups.push_back([set, v, target, ok] {
+                    if (ok) set(*target, std::move(*v));
+                });
+            } else if (ok && !ctx.checking) {
+                set(static_cast<T&>(c), std::move(*v));
+            }
+            return ok;
         };
         f.write = [get](const Component& c) { return Codec<V>::Write(get(static_cast<const T&>(c))); };
         f.copy = [get, set](Component& dst, const Component& src, const ObjectRemap&) {

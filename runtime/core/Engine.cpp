@@ -89,9 +89,10 @@ void Engine::Destroy(Component* c) {
 
 void Engine::DestroyImmediate(Object* obj) {
     if (!obj || !obj->Alive()) return;
+    // Hooks and handles see the removal at once, but the memory goes at the end of the frame: a hook
+    // list, a removal pass or the caller itself may still be walking these objects.
     RemoveObjectNow(obj);
-    CompactLists();
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->Alive(); });
+    removalsPending_ = true;
 }
 
 void Engine::BeginBatch() { ++batchDepth_; }
@@ -145,24 +146,25 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::OnActiveChanged(Object& root, bool) {
-    // Collect first: hooks may change the hierarchy while we walk it.
-    std::vector<Handle<Object>> subtree;
+    // Settle the whole subtree first, so a parent's hooks see its children as they now are. Handles,
+    // because hooks may change the hierarchy while we go through it.
+    std::vector<std::pair<Handle<Object>, bool>> changed;
     root.VisitSubtree([&](Object& o) {
-        subtree.emplace_back(&o);
+        bool was = o.activeInHierarchy_;
+        o.RefreshActiveInHierarchy();
+        if (o.activeInHierarchy_ != was) changed.emplace_back(&o, o.activeInHierarchy_);
         return true;
     });
-    for (auto& h : subtree) {
+    for (auto& [h, now] : changed) {
         Object* o = h.get();
         if (!o) continue;
-        bool was = o->activeInHierarchy_;
-        o->RefreshActiveInHierarchy();
-        bool now = o->activeInHierarchy_;
-        if (was == now) continue;
         std::vector<Handle<Component>> comps;
         for (auto& c : o->components_) comps.emplace_back(c.get());
         for (auto& ch : comps) {
             Component* c = ch.get();
             if (!c || c->destroyed_) continue;
+            // An earlier hook flipped the object back; that change sent its own hooks.
+            if (o->activeInHierarchy_ != now) break;
             if (now) {
                 if (!c->awoken_) Awaken(*c);
                 else EnableIfReady(*c);
@@ -185,6 +187,7 @@ Object* Engine::Find(std::string_view nameOrPath) const {
     if (nameOrPath.empty()) return nullptr;
     bool absolute = nameOrPath.front() == '/';
     if (absolute) nameOrPath.remove_prefix(1);
+    if (nameOrPath.empty()) return nullptr;
     auto slash = nameOrPath.find('/');
     if (slash != std::string_view::npos) {
         std::string_view head = nameOrPath.substr(0, slash);
@@ -193,6 +196,11 @@ Object* Engine::Find(std::string_view nameOrPath) const {
             if (r->name != head || !r->activeInHierarchy()) continue;
             if (Object* o = r->FindChild(rest); o && o->activeInHierarchy()) return o;
         }
+        return nullptr;
+    }
+    if (absolute) { // "/Name" names a root
+        for (Object* r : roots_)
+            if (r->name == nameOrPath && r->activeInHierarchy()) return r;
         return nullptr;
     }
     Object* found = nullptr;
@@ -372,7 +380,7 @@ RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
     routines_.push_back(std::move(entry));
     RoutineId id{e.id};
     Resume(e);
-    return id;
+    return e.finished ? RoutineId{} : id;
 }
 
 void Engine::Resume(RoutineEntry& e) {

@@ -27,8 +27,9 @@ int64_t RoundHalfEven(double value) {
     if (diff > 0.5) r = fl + 1.0;
     else if (diff < 0.5) r = fl;
     else r = (std::fmod(fl, 2.0) == 0.0) ? fl : fl + 1.0;
-    if (r >= 9.2e18) return std::numeric_limits<int64_t>::max();
-    if (r <= -9.2e18) return std::numeric_limits<int64_t>::min();
+    // 2^63 is the first value past the range; -2^63 itself still fits.
+    if (r >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+    if (r < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(r);
 }
 

@@ -27,7 +27,9 @@ std::atomic<const Culture*>& CurrentSlot() {
     return slot;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -41,7 +43,8 @@ bool SameName(std::string_view a, std::string_view b) {
 
 std::size_t RunLength(std::string_view p, std::size_t i) {
     std::size_t n = 1;
-    while (i + n < p.size() && p[i + n] == p[i]) ++n;
+    while (i + n < p.size() && p[i + n] == p[i])
+        ++n;
     return n;
 }
 
@@ -64,7 +67,8 @@ std::size_t SpaceAt(std::string_view s, std::size_t pos) {
 
 std::string_view Trim(std::string_view s) {
     std::size_t n;
-    while ((n = SpaceAt(s, 0)) > 0) s.remove_prefix(n);
+    while ((n = SpaceAt(s, 0)) > 0)
+        s.remove_prefix(n);
     for (bool trimmed = true; trimmed && !s.empty();) {
         trimmed = false;
         for (std::size_t len = 1; len <= 3 && len <= s.size(); ++len) {
@@ -79,7 +83,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 // Reads between minDigits and maxDigits ASCII digits at `pos`.
-bool ReadNumber(std::string_view s, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits, int& out) {
+bool ReadNumber(std::string_view s, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits,
+                int& out) {
     std::size_t n = 0;
     int v = 0;
     while (n < maxDigits && pos + n < s.size() && s[pos + n] >= '0' && s[pos + n] <= '9') {
@@ -117,7 +122,9 @@ std::string Describe(const Culture& c) {
 
 } // namespace
 
-const Culture& Culture::Current() { return *CurrentSlot().load(std::memory_order_acquire); }
+const Culture& Culture::Current() {
+    return *CurrentSlot().load(std::memory_order_acquire);
+}
 
 bool Culture::SetCurrent(std::string_view name) {
     const Culture* c = Find(name);
@@ -141,15 +148,33 @@ std::string Culture::Format(const DateTime& t) const {
     for (std::size_t i = 0; i < p.size();) {
         const std::size_t n = RunLength(p, i);
         switch (p[i]) {
-        case 'y': AppendNumber(out, t.year, n); break;
-        case 'M': AppendNumber(out, t.month, n); break;
-        case 'd': AppendNumber(out, t.day, n); break;
-        case 'H': AppendNumber(out, t.hour, n); break;
-        case 'h': AppendNumber(out, t.hour % 12 == 0 ? 12 : t.hour % 12, n); break;
-        case 'm': AppendNumber(out, t.minute, n); break;
-        case 's': AppendNumber(out, t.second, n); break;
-        case 't': out += t.hour < 12 ? "AM" : "PM"; break;
-        default: out.append(n, p[i]); break;
+        case 'y':
+            AppendNumber(out, t.year, n);
+            break;
+        case 'M':
+            AppendNumber(out, t.month, n);
+            break;
+        case 'd':
+            AppendNumber(out, t.day, n);
+            break;
+        case 'H':
+            AppendNumber(out, t.hour, n);
+            break;
+        case 'h':
+            AppendNumber(out, t.hour % 12 == 0 ? 12 : t.hour % 12, n);
+            break;
+        case 'm':
+            AppendNumber(out, t.minute, n);
+            break;
+        case 's':
+            AppendNumber(out, t.second, n);
+            break;
+        case 't':
+            out += t.hour < 12 ? "AM" : "PM";
+            break;
+        default:
+            out.append(n, p[i]);
+            break;
         }
         i += n;
     }
@@ -171,13 +196,27 @@ std::optional<DateTime> Culture::Parse(std::string_view text) const {
         const std::size_t minDigits = n == 1 ? 1 : n;
         const std::size_t maxDigits = n == 1 ? 2 : n;
         switch (letter) {
-        case 'y': ok = ReadNumber(s, pos, minDigits, n, t.year); break;
-        case 'M': ok = ReadNumber(s, pos, minDigits, maxDigits, t.month); break;
-        case 'd': ok = ReadNumber(s, pos, minDigits, maxDigits, t.day); break;
-        case 'H': ok = ReadNumber(s, pos, minDigits, maxDigits, t.hour); break;
-        case 'h': ok = ReadNumber(s, pos, minDigits, maxDigits, hour12); break;
-        case 'm': ok = ReadNumber(s, pos, minDigits, maxDigits, t.minute); break;
-        case 's': ok = ReadNumber(s, pos, minDigits, maxDigits, t.second); break;
+        case 'y':
+            ok = ReadNumber(s, pos, minDigits, n, t.year);
+            break;
+        case 'M':
+            ok = ReadNumber(s, pos, minDigits, maxDigits, t.month);
+            break;
+        case 'd':
+            ok = ReadNumber(s, pos, minDigits, maxDigits, t.day);
+            break;
+        case 'H':
+            ok = ReadNumber(s, pos, minDigits, maxDigits, t.hour);
+            break;
+        case 'h':
+            ok = ReadNumber(s, pos, minDigits, maxDigits, hour12);
+            break;
+        case 'm':
+            ok = ReadNumber(s, pos, minDigits, maxDigits, t.minute);
+            break;
+        case 's':
+            ok = ReadNumber(s, pos, minDigits, maxDigits, t.second);
+            break;
         case 't':
             ok = pos + 2 <= s.size() && Lower(s[pos + 1]) == 'm' &&
                  (Lower(s[pos]) == 'a' || Lower(s[pos]) == 'p');
@@ -196,7 +235,8 @@ std::optional<DateTime> Culture::Parse(std::string_view text) const {
             break;
         }
         default:
-            for (std::size_t k = 0; ok && k < n; ++k, ++pos) ok = pos < s.size() && s[pos] == letter;
+            for (std::size_t k = 0; ok && k < n; ++k, ++pos)
+                ok = pos < s.size() && s[pos] == letter;
             break;
         }
         i += n;

@@ -90,7 +90,10 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents) {
     }
     // Same folder, so the rename stays on one file system and is atomic.
     fs::path tmp = file;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    tmp += ".tmp-";
+    tmp += std::to_string(::getpid());
+    tmp += "-";
+    tmp += std::to_string(counter.fetch_add(1));
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create " + tmp.string(), errno);
     // Data must be on disk before the new name points at it, or a power cut could expose an empty file.

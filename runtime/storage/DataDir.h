@@ -14,7 +14,8 @@ std::filesystem::path ResolveDataDir(const std::optional<std::filesystem::path>&
 
 // Writes to a temporary name beside the target and renames it into place, so a crash never leaves a
 // half file: readers see the old contents or the new ones. Missing parent folders are created.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents); // false + log on failure
+bool WriteFileAtomically(const std::filesystem::path& file,
+                         std::string_view contents); // false + log on failure
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file); // nullopt if missing/unreadable
 

@@ -58,7 +58,9 @@ DateTime FromCivilSeconds(int64_t s) {
 
 } // namespace
 
-DateTime DateTime::Now() { return FromUnixSeconds(static_cast<int64_t>(std::time(nullptr))); }
+DateTime DateTime::Now() {
+    return FromUnixSeconds(static_cast<int64_t>(std::time(nullptr)));
+}
 
 DateTime DateTime::FromUnixSeconds(int64_t t) {
     const std::time_t tt = static_cast<std::time_t>(t);
@@ -92,14 +94,20 @@ DateTime DateTime::AddSeconds(double s) const {
     return FromCivilSeconds(CivilSeconds(*this) + std::llround(s));
 }
 
-DateTime DateTime::AddHours(double h) const { return AddSeconds(h * 3600.0); }
-DateTime DateTime::AddDays(double d) const { return AddSeconds(d * 86400.0); }
+DateTime DateTime::AddHours(double h) const {
+    return AddSeconds(h * 3600.0);
+}
+DateTime DateTime::AddDays(double d) const {
+    return AddSeconds(d * 86400.0);
+}
 
 double DateTime::SecondsSince(const DateTime& earlier) const {
     return static_cast<double>(CivilSeconds(*this) - CivilSeconds(earlier));
 }
 
-bool DateTime::IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool DateTime::IsLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DateTime::DaysInMonth(int y, int m) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

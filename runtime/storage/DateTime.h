@@ -8,9 +8,9 @@ namespace rt {
 struct DateTime {
     int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 
-    static DateTime Now();                       // local time now
-    static DateTime FromUnixSeconds(int64_t t);  // converted to local
-    int64_t ToUnixSeconds() const;               // interpreting the fields as local time
+    static DateTime Now();                      // local time now
+    static DateTime FromUnixSeconds(int64_t t); // converted to local
+    int64_t ToUnixSeconds() const;              // interpreting the fields as local time
 
     // Arithmetic is on the wall-clock fields (a day is always 86400 s, DST shifts are not applied),
     // so results do not depend on the time zone. Rounded to the nearest second and clamped to

@@ -18,17 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Durability: WAL with synchronous=NORMAL. A commit only appends to the log, with no fsync, so a
-// per-frame Flush stays cheap, and a process killed at any point (even mid-commit) loses at most the
-// transaction in flight: the OS already holds every completed write, and recovery ignores a partial
-// log tail. The log is synced at checkpoints, so a power cut may lose the last few flushes but
-// never damages the file.
+// Durability: WAL with synchronous=NORMAL. A commit only appends to the log, without an fsync, so
+// a per-frame Flush stays cheap. A process killed at any moment, even mid-commit, loses only the
+// changes since the last completed Flush: the OS already holds every completed write, and recovery
+// drops an unfinished log tail. The log is synced at checkpoints, so a power cut may also lose the
+// last few flushes, but never leaves a damaged file. (A rollback journal would need FULL, an fsync
+// per frame.)
 //
 // Locking: EXCLUSIVE. Values are cached in memory, so two running copies of the game writing the
 // same file would silently undo each other's changes; the second copy instead finds the store busy
 // and keeps its changes in memory until the first lets go. It also means no shared-memory index
 // file and no lock calls per transaction.
-constexpr const char* kSetupSql = "PRAGMA locking_mode=EXCLUSIVE";
+constexpr const char* kLockingSql = "PRAGMA locking_mode=EXCLUSIVE";
 constexpr int kSchemaVersion = 1;
 // Open waits briefly for a copy of the game that is still quitting; a retry from Flush runs
 // inside a frame and must not wait at all.
@@ -161,7 +162,9 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
     return store;
 }
 
-std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore({})); }
+std::unique_ptr<PrefStore> PrefStore::InMemory() {
+    return std::unique_ptr<PrefStore>(new PrefStore({}));
+}
 
 PrefStore::~PrefStore() {
     PrefStore* self = this;
@@ -179,8 +182,8 @@ bool PrefStore::Connect(Values& loaded, std::string& error, int busyTimeoutMs) {
             error = "it is damaged (" + error + ") and could not be moved aside: " + moveError;
             return false;
         }
-        Log::Warning("Preferences store " + file_.string() + " could not be read (" + error + "); kept it as " +
-                     movedTo.string() + " and started a fresh store");
+        Log::Warning("Preferences store " + file_.string() + " could not be read (" + error +
+                     "); kept it as " + movedTo.string() + " and started a fresh store");
         r = TryOpen(loaded, error, busyTimeoutMs);
     }
     return r == OpenResult::Ok;
@@ -202,16 +205,15 @@ PrefStore::OpenResult PrefStore::TryOpen(Values& loaded, std::string& error, int
         CloseDb();
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     };
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open it");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
-    // Closing a connection deletes the log file beside the store; until the store is known to be
-    // good that log may belong to a damaged store that has to be kept whole.
-    int persistLog = 1;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
-    if ((rc = sqlite3_exec(db_, kSetupSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
+    // Closing a connection folds the log file beside the store into it and deletes the log. Until
+    // the store is known to be good, both may belong to a damaged store that must be kept as found.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if ((rc = sqlite3_exec(db_, kLockingSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(rc, "cannot set it up");
     // Everything up to the schema verdict only reads, so a file judged damaged is moved aside
     // exactly as it was found.
@@ -227,14 +229,17 @@ PrefStore::OpenResult PrefStore::TryOpen(Values& loaded, std::string& error, int
     }
     int64_t version = 0, objects = 0;
     {
-        Statement q(db_, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_schema)");
+        Statement q(
+            db_,
+            "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_schema)");
         if ((rc = q.Step()) != SQLITE_ROW) return fail(rc, "cannot read its schema");
         version = sqlite3_column_int64(q.get(), 0);
         objects = sqlite3_column_int64(q.get(), 1);
     }
     const bool fresh = version == 0 && objects == 0;
     if (!fresh && version != kSchemaVersion) {
-        error = "unknown schema version " + std::to_string(version);
+        error = "unknown schema version ";
+        error += std::to_string(version);
         CloseDb();
         return OpenResult::Damaged;
     }
@@ -258,8 +263,7 @@ PrefStore::OpenResult PrefStore::TryOpen(Values& loaded, std::string& error, int
             return OpenResult::Unavailable;
         }
     }
-    persistLog = 0;
-    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistLog);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(rc, "cannot set it up");
     if (fresh) {
@@ -279,8 +283,10 @@ PrefStore::OpenResult PrefStore::TryOpen(Values& loaded, std::string& error, int
             if (DecodeRow(q.get(), v)) {
                 loaded.insert_or_assign(std::move(key), std::move(v));
             } else {
-                Log::Warning("Preferences store " + file_.string() + ": skipped key " + Quoted(key) +
-                             " of unknown kind " + std::to_string(sqlite3_column_int64(q.get(), 1)));
+                std::string line = "Preferences store " + file_.string() + ": skipped key " + Quoted(key) +
+                                   " of unknown kind ";
+                line += std::to_string(sqlite3_column_int64(q.get(), 1));
+                Log::Warning(line);
             }
         }
         if (rc != SQLITE_DONE) return fail(rc, "cannot read its values");
@@ -291,13 +297,12 @@ PrefStore::OpenResult PrefStore::TryOpen(Values& loaded, std::string& error, int
     } cached[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
-        {&upsert_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
     };
     for (const auto& c : cached) {
-        if ((rc = sqlite3_prepare_v3(db_, c.sql, -1, SQLITE_PREPARE_PERSISTENT, c.slot, nullptr)) != SQLITE_OK)
+        if ((rc = sqlite3_prepare_v3(db_, c.sql, -1, SQLITE_PREPARE_PERSISTENT, c.slot, nullptr)) !=
+            SQLITE_OK)
             return fail(rc, "cannot prepare its statements");
     }
     return OpenResult::Ok;
@@ -312,7 +317,11 @@ bool PrefStore::MoveDamagedAside(fs::path& movedTo, std::string& error) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     const fs::path base = WithSuffix(file_, (".damaged-" + std::string(stamp)).c_str());
     for (int n = 0; n < 1000; ++n) {
-        const fs::path candidate = n == 0 ? base : WithSuffix(base, ("-" + std::to_string(n)).c_str());
+        fs::path candidate = base;
+        if (n > 0) {
+            candidate += "-";
+            candidate += std::to_string(n);
+        }
         // The log and index files travel with the store, so their names must be free as well.
         if (PathTaken(candidate) || PathTaken(WithSuffix(candidate, "-wal")) ||
             PathTaken(WithSuffix(candidate, "-shm")))
@@ -339,13 +348,55 @@ bool PrefStore::MoveDamagedAside(fs::path& movedTo, std::string& error) {
 }
 
 void PrefStore::CloseDb() {
-    for (sqlite3_stmt** s : {&begin_, &commit_, &upsert_, &delete_, &deleteAll_}) {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
+    }
+    for (sqlite3_stmt*& s : upserts_) {
+        sqlite3_finalize(s);
+        s = nullptr;
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
+
+sqlite3_stmt* PrefStore::UpsertStatement(std::size_t rows) {
+    sqlite3_stmt*& slot = upserts_[rows - 1];
+    if (slot) return slot;
+    std::string sql = "INSERT INTO prefs(key, kind, value) VALUES(?,?,?)";
+    for (std::size_t r = 1; r < rows; ++r)
+        sql += ",(?,?,?)";
+    sql += " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(slot);
+        slot = nullptr;
+    }
+    return slot;
+}
+
+namespace {
+
+void BindRow(sqlite3_stmt* s, int row, const std::string& key, const PrefValue& v) {
+    const int at = row * 3;
+    // SQLITE_STATIC: keys and values stay untouched until the statement has run.
+    sqlite3_bind_text(s, at + 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    switch (v.kind) {
+    case PrefKind::Int:
+        sqlite3_bind_int64(s, at + 2, kDiskInt);
+        sqlite3_bind_int64(s, at + 3, v.i);
+        break;
+    case PrefKind::Float:
+        sqlite3_bind_int64(s, at + 2, kDiskFloat);
+        sqlite3_bind_int64(s, at + 3, std::bit_cast<uint32_t>(v.f));
+        break;
+    case PrefKind::String:
+        sqlite3_bind_int64(s, at + 2, kDiskString);
+        sqlite3_bind_text(s, at + 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+        break;
+    }
+}
+
+} // namespace
 
 bool PrefStore::WritePending(std::string& error) {
     auto fail = [&](const char* what) {
@@ -353,32 +404,31 @@ bool PrefStore::WritePending(std::string& error) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
-    if (StepOnce(begin_) != SQLITE_DONE) return fail("cannot start the write");
+    // One statement is one transaction on its own, so the usual flush (a few changed values,
+    // nothing deleted) needs no BEGIN/COMMIT around it.
+    const bool oneStatement = !clearAll_ && deleted_.empty() && dirty_.size() <= kUpsertBatch;
+    if (!oneStatement && StepOnce(begin_) != SQLITE_DONE) return fail("cannot start the write");
     if (clearAll_ && StepOnce(deleteAll_) != SQLITE_DONE) return fail("cannot clear the store");
-    for (const std::string& key : pending_) {
-        const auto it = values_.find(key);
-        sqlite3_stmt* s = it == values_.end() ? delete_ : upsert_;
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (it != values_.end()) {
-            const PrefValue& v = it->second;
-            switch (v.kind) {
-            case PrefKind::Int:
-                sqlite3_bind_int64(s, 2, kDiskInt);
-                sqlite3_bind_int64(s, 3, v.i);
-                break;
-            case PrefKind::Float:
-                sqlite3_bind_int64(s, 2, kDiskFloat);
-                sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(v.f));
-                break;
-            case PrefKind::String:
-                sqlite3_bind_int64(s, 2, kDiskString);
-                sqlite3_bind_text(s, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
-                break;
-            }
-        }
-        if (StepOnce(s) != SQLITE_DONE) return fail("cannot write a value");
+    for (const std::string& key : deleted_) {
+        sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (StepOnce(delete_) != SQLITE_DONE) return fail("cannot delete a value");
     }
-    if (StepOnce(commit_) != SQLITE_DONE) return fail("cannot commit");
+    std::array<const Values::value_type*, kUpsertBatch> batch;
+    std::size_t inBatch = 0;
+    auto writeBatch = [&] {
+        sqlite3_stmt* s = UpsertStatement(inBatch);
+        if (!s) return false;
+        for (std::size_t r = 0; r < inBatch; ++r)
+            BindRow(s, static_cast<int>(r), batch[r]->first, batch[r]->second);
+        inBatch = 0;
+        return StepOnce(s) == SQLITE_DONE;
+    };
+    for (const Values::value_type* entry : dirty_) {
+        batch[inBatch++] = entry;
+        if (inBatch == kUpsertBatch && !writeBatch()) return fail("cannot write values");
+    }
+    if (inBatch > 0 && !writeBatch()) return fail("cannot write values");
+    if (!oneStatement && StepOnce(commit_) != SQLITE_DONE) return fail("cannot commit");
     return true;
 }
 
@@ -392,7 +442,7 @@ bool PrefStore::Flush() {
         // Values changed here win; keys never touched take what the file holds.
         if (ok && !clearAll_)
             for (auto& [key, v] : loaded)
-                if (!values_.contains(key) && !pending_.contains(key)) values_.emplace(key, std::move(v));
+                if (!values_.contains(key) && !deleted_.contains(key)) values_.emplace(key, std::move(v));
     }
     ok = ok && WritePending(error);
     if (!ok) {
@@ -402,26 +452,23 @@ bool PrefStore::Flush() {
         failing_ = true;
         return false;
     }
-    pending_.clear();
+    dirty_.clear();
+    deleted_.clear();
     clearAll_ = false;
     if (failing_) Log::Info("Preferences saved to " + file_.string() + " again");
     failing_ = false;
     return true;
 }
 
-void PrefStore::MarkPending(std::string_view key) {
-    if (file_.empty()) return;
-    if (pending_.find(key) == pending_.end()) pending_.emplace(key);
-}
-
-void PrefStore::Store(std::string_view key, PrefValue&& v) {
-    const auto it = values_.find(key);
+PrefValue& PrefStore::Change(Values::iterator it, std::string_view key) {
     if (it == values_.end()) {
-        values_.emplace(std::string(key), std::move(v));
-    } else {
-        it->second = std::move(v);
+        it = values_.emplace(std::string(key), PrefValue{}).first;
+        // Set again after a delete: the upsert replaces the delete.
+        if (!deleted_.empty())
+            if (const auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
     }
-    MarkPending(key);
+    if (!file_.empty()) dirty_.insert(&*it);
+    return it->second;
 }
 
 int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
@@ -442,7 +489,11 @@ std::string PrefStore::GetString(std::string_view key, std::string_view def) con
 void PrefStore::SetInt(std::string_view key, int32_t v) {
     const auto it = values_.find(key);
     if (it != values_.end() && it->second.kind == PrefKind::Int && it->second.i == v) return;
-    Store(key, PrefValue{PrefKind::Int, v, 0.0f, {}});
+    PrefValue& slot = Change(it, key);
+    slot.kind = PrefKind::Int;
+    slot.i = v;
+    slot.f = 0.0f;
+    slot.s = std::string();
 }
 
 void PrefStore::SetFloat(std::string_view key, float v) {
@@ -451,31 +502,43 @@ void PrefStore::SetFloat(std::string_view key, float v) {
     if (it != values_.end() && it->second.kind == PrefKind::Float &&
         std::bit_cast<uint32_t>(it->second.f) == std::bit_cast<uint32_t>(v))
         return;
-    Store(key, PrefValue{PrefKind::Float, 0, v, {}});
+    PrefValue& slot = Change(it, key);
+    slot.kind = PrefKind::Float;
+    slot.i = 0;
+    slot.f = v;
+    slot.s = std::string();
 }
 
 void PrefStore::SetString(std::string_view key, std::string_view v) {
     const auto it = values_.find(key);
     if (it != values_.end() && it->second.kind == PrefKind::String && it->second.s == v) return;
-    Store(key, PrefValue{PrefKind::String, 0, 0.0f, std::string(v)});
+    PrefValue& slot = Change(it, key);
+    slot.kind = PrefKind::String;
+    slot.i = 0;
+    slot.f = 0.0f;
+    slot.s.assign(v);
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PrefStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
     if (it != values_.end()) {
+        dirty_.erase(&*it);
         values_.erase(it);
-        MarkPending(key);
-    } else if (!db_) {
-        // Not loaded yet (the file was unavailable): the key may still be on disk.
-        MarkPending(key);
+    } else if (db_) {
+        return; // every readable row was loaded, so there is nothing to delete
     }
+    // Without a connection the key may still be on disk, not loaded yet.
+    if (!file_.empty()) deleted_.emplace(key);
 }
 
 void PrefStore::DeleteAll() {
     values_.clear();
-    pending_.clear();
+    dirty_.clear();
+    deleted_.clear();
     clearAll_ = !file_.empty();
 }
 
@@ -490,6 +553,8 @@ PrefStore& PrefStore::Current() {
     return s ? *s : Fallback();
 }
 
-void PrefStore::SetCurrent(PrefStore* store) { gCurrent.store(store, std::memory_order_release); }
+void PrefStore::SetCurrent(PrefStore* store) {
+    gCurrent.store(store, std::memory_order_release);
+}
 
 } // namespace rt

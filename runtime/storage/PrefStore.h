@@ -1,6 +1,7 @@
 #pragma once
 // The game's persistent key-value store. Values live in memory; Flush writes what changed to an
 // SQLite file in one transaction. Not thread-safe: game code uses it from the main thread.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -56,7 +58,7 @@ public:
     // Writes every change since the last flush in ONE transaction. Returns false (and logs once
     // per failure streak, naming the file) if the write fails; the changes stay pending for the next try.
     bool Flush();
-    bool HasPendingChanges() const { return clearAll_ || !pending_.empty(); }
+    bool HasPendingChanges() const { return clearAll_ || !dirty_.empty() || !deleted_.empty(); }
     const std::filesystem::path& File() const { return file_; }
 
     // The store game code uses. Until one is installed an in-memory store answers, so nothing crashes.
@@ -66,6 +68,9 @@ public:
 
 private:
     enum class OpenResult { Ok, Damaged, Unavailable };
+    // Rows per upsert statement: a frame's changes usually fit one statement, which is far cheaper
+    // than one statement per key.
+    static constexpr std::size_t kUpsertBatch = 16;
     using Values = std::map<std::string, PrefValue, std::less<>>;
 
     explicit PrefStore(std::filesystem::path file) : file_(std::move(file)) {}
@@ -74,20 +79,24 @@ private:
     OpenResult TryOpen(Values& loaded, std::string& error, int busyTimeoutMs);
     bool MoveDamagedAside(std::filesystem::path& movedTo, std::string& error);
     bool WritePending(std::string& error);
+    sqlite3_stmt* UpsertStatement(std::size_t rows); // prepared on first use
     void CloseDb();
-    void Store(std::string_view key, PrefValue&& v);
-    void MarkPending(std::string_view key);
+    // The entry for `key` (`it` is what values_.find returned; created if missing), marked changed.
+    PrefValue& Change(Values::iterator it, std::string_view key);
 
     std::filesystem::path file_; // empty for an in-memory store
     Values values_;
-    std::set<std::string, std::less<>> pending_; // keys to upsert (if in values_) or delete
-    bool clearAll_ = false;                      // DeleteAll since the last flush: wipe the table first
-    bool failing_ = false;                       // inside a failure streak (already logged)
+    // Changes since the last flush. Entries are tracked by their map node, which never moves, so a
+    // repeated write to a key costs no string lookup beyond the one in values_.
+    std::unordered_set<const Values::value_type*> dirty_; // entries to upsert
+    std::set<std::string, std::less<>> deleted_;          // keys to delete
+    bool clearAll_ = false; // DeleteAll since the last flush: wipe the table first
+    bool failing_ = false;  // inside a failure streak (already logged)
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
+    std::array<sqlite3_stmt*, kUpsertBatch> upserts_{}; // [n - 1] writes n rows
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
 };

@@ -1,6 +1,6 @@
 // Date-time arithmetic and the culture text formats dates are stored in.
-#include "runtime/core/Log.h"
 #include "runtime/storage/CultureDateTime.h"
+#include "runtime/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,16 @@ struct AddCase {
 };
 
 const AddCase kAddCases[] = {
-    {{2024, 2, 28, 23, 59, 59}, 1, {2024, 2, 29, 0, 0, 0}},      // into a leap day
-    {{2023, 2, 28, 12, 0, 0}, 86400, {2023, 3, 1, 12, 0, 0}},    // no leap day
-    {{2100, 2, 28, 0, 0, 0}, 86400, {2100, 3, 1, 0, 0, 0}},      // century, not leap
-    {{2000, 2, 28, 0, 0, 0}, 86400, {2000, 2, 29, 0, 0, 0}},     // 400-year, leap
-    {{2026, 12, 31, 23, 0, 0}, 3600, {2027, 1, 1, 0, 0, 0}},     // year end
-    {{2024, 3, 1, 0, 0, 0}, -1, {2024, 2, 29, 23, 59, 59}},      // backwards
+    {{2024, 2, 28, 23, 59, 59}, 1, {2024, 2, 29, 0, 0, 0}},   // into a leap day
+    {{2023, 2, 28, 12, 0, 0}, 86400, {2023, 3, 1, 12, 0, 0}}, // no leap day
+    {{2100, 2, 28, 0, 0, 0}, 86400, {2100, 3, 1, 0, 0, 0}},   // century, not leap
+    {{2000, 2, 28, 0, 0, 0}, 86400, {2000, 2, 29, 0, 0, 0}},  // 400-year, leap
+    {{2026, 12, 31, 23, 0, 0}, 3600, {2027, 1, 1, 0, 0, 0}},  // year end
+    {{2024, 3, 1, 0, 0, 0}, -1, {2024, 2, 29, 23, 59, 59}},   // backwards
     {{2026, 1, 1, 0, 0, 0}, -86400 * 365.0, {2025, 1, 1, 0, 0, 0}},
-    {{2026, 6, 15, 10, 0, 0}, 0.6, {2026, 6, 15, 10, 0, 1}},     // rounds to the nearest second
+    {{2026, 6, 15, 10, 0, 0}, 0.6, {2026, 6, 15, 10, 0, 1}}, // rounds to the nearest second
     {{2026, 6, 15, 10, 0, 0}, 0.4, {2026, 6, 15, 10, 0, 0}},
-    {{1, 1, 1, 0, 0, 5}, -10, {1, 1, 1, 0, 0, 0}},               // clamps at the ends
+    {{1, 1, 1, 0, 0, 5}, -10, {1, 1, 1, 0, 0, 0}}, // clamps at the ends
     {{9999, 12, 31, 23, 59, 0}, 1e12, {9999, 12, 31, 23, 59, 59}},
     {{2026, 6, 15, 10, 0, 0}, std::numeric_limits<double>::quiet_NaN(), {2026, 6, 15, 10, 0, 0}},
 };
@@ -196,7 +196,10 @@ const FormatCase kLenientCases[] = {
     {"en-US", {2026, 1, 2, 0, 3, 4}, "1/2/2026  12:03:04  AM"},
     {"ru-RU", {2026, 3, 4, 15, 6, 7}, "04.03.2026 15:06:07"},
     {"ja-JP", {2026, 3, 4, 5, 6, 7}, "2026/03/04 05:06:07"},
-    {"de-DE", {2026, 3, 4, 5, 6, 7}, "\xC2\xA0" "04.03.2026 05:06:07\n"},
+    {"de-DE",
+     {2026, 3, 4, 5, 6, 7},
+     "\xC2\xA0"
+     "04.03.2026 05:06:07\n"},
 };
 
 TEST_F(CultureTest, ParseAcceptsSpacesAndOptionalPadding) {
@@ -217,33 +220,33 @@ const BadCase kBadCases[] = {
     {"en-US", ""},
     {"en-US", "   "},
     {"en-US", "garbage"},
-    {"en-US", "13/1/2026 1:00:00 AM"},   // month 13
-    {"en-US", "2/30/2026 1:00:00 AM"},   // Feb 30
-    {"en-US", "2/29/2025 1:00:00 AM"},   // no leap day that year
-    {"en-US", "1/0/2026 1:00:00 AM"},    // day 0
-    {"en-US", "1/2/2026 13:00:00 PM"},   // 12-hour clock
+    {"en-US", "13/1/2026 1:00:00 AM"}, // month 13
+    {"en-US", "2/30/2026 1:00:00 AM"}, // Feb 30
+    {"en-US", "2/29/2025 1:00:00 AM"}, // no leap day that year
+    {"en-US", "1/0/2026 1:00:00 AM"},  // day 0
+    {"en-US", "1/2/2026 13:00:00 PM"}, // 12-hour clock
     {"en-US", "1/2/2026 0:00:00 AM"},
-    {"en-US", "1/2/2026 5:31:15"},       // no AM/PM
+    {"en-US", "1/2/2026 5:31:15"}, // no AM/PM
     {"en-US", "1/2/2026 5:31:15 XM"},
-    {"en-US", "1/2/2026 5:31 AM"},       // no seconds
+    {"en-US", "1/2/2026 5:31 AM"}, // no seconds
     {"en-US", "1/2/2026 5:60:00 AM"},
     {"en-US", "1/2/2026 5:31:60 AM"},
-    {"en-US", "1/2/2026 5:31:15 AM x"},  // trailing garbage
-    {"en-US", "1/2/0000 5:31:15 AM"},    // year 0
-    {"en-US", "1/2/26 5:31:15 AM"},      // two-digit year
+    {"en-US", "1/2/2026 5:31:15 AM x"}, // trailing garbage
+    {"en-US", "1/2/0000 5:31:15 AM"},   // year 0
+    {"en-US", "1/2/26 5:31:15 AM"},     // two-digit year
     {"en-US", "1/2/20260 5:31:15 AM"},
     {"en-US", "-1/2/2026 5:31:15 AM"},
     {"en-US", "123/2/2026 5:31:15 AM"},
     {"en-US", std::string("1/2/2026 5:31:15\0AM", 19)},
-    {"en-GB", "23/12/2026 25:00:00"},    // hour 25
+    {"en-GB", "23/12/2026 25:00:00"}, // hour 25
     {"en-GB", "23/12/2026 24:00:00"},
     {"en-GB", "23/13/2026 10:00:00"},
-    {"en-GB", "1/2/2026 05:03:04"},      // padded fields must be padded
+    {"en-GB", "1/2/2026 05:03:04"}, // padded fields must be padded
     {"en-GB", "23/12/2026 10:00:00 PM"},
     {"de-DE", "30.02.2026 10:00:00"},
-    {"de-DE", "23/12/2026 10:00:00"},    // wrong separators
+    {"de-DE", "23/12/2026 10:00:00"}, // wrong separators
     {"de-DE", "23.12.2026T10:00:00"},
-    {"fr-FR", "31/04/2026 10:00:00"},    // April has 30 days
+    {"fr-FR", "31/04/2026 10:00:00"}, // April has 30 days
     {"ru-RU", "23.12.2026 24:00:00"},
     {"ru-RU", "23.12.2026 123:00:00"},
     {"ja-JP", "2026/13/01 5:00:00"},
@@ -291,15 +294,21 @@ TEST_F(CultureTest, ParseSurvivesMangledInput) {
     for (const char* name : kCultures) {
         const Culture& c = Get(name);
         for (int n = 0; n < 3000; ++n) {
-            std::string text = c.Format(DateTime{2026, 1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28),
-                                                 static_cast<int>(rng() % 24), static_cast<int>(rng() % 60),
-                                                 static_cast<int>(rng() % 60)});
+            std::string text = c.Format(DateTime{
+                2026, 1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28),
+                static_cast<int>(rng() % 24), static_cast<int>(rng() % 60), static_cast<int>(rng() % 60)});
             for (int edits = 1 + static_cast<int>(rng() % 3); edits > 0 && !text.empty(); --edits) {
                 const std::size_t at = rng() % (text.size() + 1);
                 switch (rng() % 3) {
-                case 0: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-                case 1: if (at < text.size()) text.erase(at, 1); break;
-                default: if (at < text.size()) text[at] = alphabet[rng() % alphabet.size()]; break;
+                case 0:
+                    text.insert(at, 1, alphabet[rng() % alphabet.size()]);
+                    break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = alphabet[rng() % alphabet.size()];
+                    break;
                 }
             }
             const auto got = c.Parse(text);
@@ -333,8 +342,8 @@ TEST_F(CultureTest, FindMatchesNamesLoosely) {
         const char* asked;
         const char* found; // nullptr: not found
     } cases[] = {
-        {"en-US", "en-US"}, {"en-us", "en-US"}, {"EN_us", "en-US"}, {"ja-JP", "ja-JP"}, {"", ""},
-        {"en", nullptr},    {"de-DE ", nullptr}, {"en-USA", nullptr},
+        {"en-US", "en-US"}, {"en-us", "en-US"}, {"EN_us", "en-US"},  {"ja-JP", "ja-JP"},
+        {"", ""},           {"en", nullptr},    {"de-DE ", nullptr}, {"en-USA", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);

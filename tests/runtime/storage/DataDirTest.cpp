@@ -1,7 +1,7 @@
 // The data folder lookup and whole-file writes.
-#include "runtime/core/Log.h"
 #include "runtime/storage/DataDir.h"
-#include "tests/runtime/storage/TempDir.h"
+#include "runtime/core/Log.h"
+#include "tests/runtime/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Names(const fs::path& dir) {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -63,6 +64,11 @@ struct ResolveCase {
     std::optional<std::string> xdg;         // "@" stands for the test folder
     std::string expected;                   // relative to the test folder
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ResolveCase kResolveCases[] = {
     {"ExplicitWins", "custom/data", "@/xdg", "custom/data"},

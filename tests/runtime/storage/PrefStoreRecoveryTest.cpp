@@ -2,7 +2,7 @@
 // failing writes and a file held by another copy of the game.
 #include "runtime/core/Log.h"
 #include "runtime/storage/PrefStore.h"
-#include "tests/runtime/storage/TempDir.h"
+#include "tests/runtime/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -46,7 +46,8 @@ void ExecSql(const fs::path& db, const std::string& sql) {
 std::string RandomBytes(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
+    for (char& c : s)
+        c = static_cast<char>(rng());
     return s;
 }
 
@@ -55,7 +56,8 @@ std::vector<std::string> LinesWith(std::size_t since, std::initializer_list<std:
     std::vector<std::string> out;
     for (const std::string& line : rt::Log::Lines(since)) {
         bool all = true;
-        for (const auto& f : fragments) all = all && line.find(f) != std::string::npos;
+        for (const auto& f : fragments)
+            all = all && line.find(f) != std::string::npos;
         if (all) out.push_back(line);
     }
     return out;
@@ -123,10 +125,10 @@ TEST_F(PrefStoreRecovery, KilledProcessKeepsFlushedValuesOnly) {
 // Killed at arbitrary points of a flush loop (mid-commit, mid-checkpoint): every reopen must see one
 // whole flush, never a mix of two, and later rounds must continue from there.
 TEST_F(PrefStoreRecovery, KilledDuringFlushesLeavesTheLastWholeFlush) {
-    constexpr int kKeys = 12;
+    constexpr int kKeys = 20; // more than one upsert statement per flush
     int32_t lastGen = 0;
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE(qrtest::Numbered("round ", static_cast<std::size_t>(round)));
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
@@ -137,7 +139,8 @@ TEST_F(PrefStoreRecovery, KilledDuringFlushesLeavesTheLastWholeFlush) {
             int32_t gen = p->GetInt("gen");
             for (int iter = 0; iter < 5'000'000; ++iter) { // bounded, so an orphan ends on its own
                 ++gen;
-                for (int k = 0; k < kKeys; ++k) p->SetInt("k" + std::to_string(k), gen);
+                for (int k = 0; k < kKeys; ++k)
+                    p->SetInt(qrtest::Numbered("k", static_cast<std::size_t>(k)), gen);
                 p->SetString("text", std::string(static_cast<std::size_t>(gen % 3000), 't'));
                 p->SetInt("gen", gen);
                 if (!p->Flush()) ::_exit(2);
@@ -149,7 +152,7 @@ TEST_F(PrefStoreRecovery, KilledDuringFlushesLeavesTheLastWholeFlush) {
         char c = 0;
         const bool started = ::read(ready[0], &c, 1) == 1;
         ::close(ready[0]);
-        if (started) ::usleep(static_cast<useconds_t>(3000 + round * 7000));
+        if (started) ::usleep(static_cast<useconds_t>(2000 + (round % 8) * 4000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -159,7 +162,8 @@ TEST_F(PrefStoreRecovery, KilledDuringFlushesLeavesTheLastWholeFlush) {
         auto p = PrefStore::Open(file);
         const int32_t gen = p->GetInt("gen", -1);
         EXPECT_GT(gen, lastGen);
-        for (int k = 0; k < kKeys; ++k) EXPECT_EQ(p->GetInt("k" + std::to_string(k), -1), gen) << "key " << k;
+        for (int k = 0; k < kKeys; ++k)
+            EXPECT_EQ(p->GetInt(qrtest::Numbered("k", static_cast<std::size_t>(k)), -1), gen) << "key " << k;
         EXPECT_EQ(p->GetString("text").size(), static_cast<std::size_t>(gen % 3000));
         lastGen = gen;
     }
@@ -173,23 +177,36 @@ struct DamageCase {
     std::function<void(const fs::path&)> make; // writes a damaged store at the path
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void MakeLargeStore(const fs::path& p) {
     auto s = PrefStore::Open(p);
-    for (int n = 0; n < 400; ++n) s->SetString("key" + std::to_string(n), std::string(300, static_cast<char>('a' + n % 26)));
+    for (int n = 0; n < 400; ++n)
+        s->SetString(qrtest::Numbered("key", static_cast<std::size_t>(n)),
+                     std::string(300, static_cast<char>('a' + n % 26)));
 }
 
 const DamageCase kDamageCases[] = {
     {"RandomBytes", [](const fs::path& p) { WriteBytes(p, RandomBytes(8192, 7)); }},
     {"TextFile", [](const fs::path& p) { WriteBytes(p, "volume=0.8\nmusic=on\n"); }},
     {"ForeignDatabase",
-     [](const fs::path& p) { ExecSql(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);"); }},
+     [](const fs::path& p) {
+         ExecSql(p, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+     }},
     {"UnknownSchemaVersion",
      [](const fs::path& p) {
-         ExecSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-                    "PRAGMA user_version=99;");
+         ExecSql(
+             p,
+             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+             "PRAGMA user_version=99;");
      }},
     {"WrongColumns",
-     [](const fs::path& p) { ExecSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, v); PRAGMA user_version=1;"); }},
+     [](const fs::path& p) {
+         ExecSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, v); PRAGMA user_version=1;");
+     }},
     {"GarbledPages",
      [](const fs::path& p) {
          MakeLargeStore(p);
@@ -258,12 +275,13 @@ TEST_F(PrefStoreRecovery, DamagedNameThatExistsGetsACounter) {
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
         fs::path decoy = file;
         decoy += std::string(".damaged-") + stamp;
-        decoys.emplace_back(decoy, "decoy " + std::to_string(d));
+        decoys.emplace_back(decoy, qrtest::Numbered("decoy ", static_cast<std::size_t>(d)));
         WriteBytes(decoy, decoys.back().second);
     }
     auto p = PrefStore::Open(file);
     EXPECT_TRUE(p->All().empty());
-    for (const auto& [path, contents] : decoys) EXPECT_EQ(ReadBytes(path), contents) << "overwrote " << path;
+    for (const auto& [path, contents] : decoys)
+        EXPECT_EQ(ReadBytes(path), contents) << "overwrote " << path;
     int moved = 0;
     for (const auto& c : DamagedCopies()) {
         if (ReadBytes(c) != "not a database at all, first") continue;
@@ -287,14 +305,45 @@ TEST_F(PrefStoreRecovery, LogFileOfADamagedStoreMovesWithIt) {
     EXPECT_TRUE(ReadBytes(movedWal) == walBytes) << movedWal;
 }
 
+// A damaged store whose log still holds committed changes (its game was killed) must be kept exactly
+// as found: checking it must not fold the log into the file or delete it.
+TEST_F(PrefStoreRecovery, DamagedStoreWithALiveLogIsKeptAsFound) {
+    MakeLargeStore(file);
+    const int status = RunInChild([&] {
+        auto p = PrefStore::Open(file);
+        p->SetInt("key7", 7);
+        p->SetString("late", "in the log only");
+        if (!p->Flush()) ::_exit(1);
+        ::raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+    fs::path wal = file;
+    wal += "-wal";
+    const std::string walBytes = ReadBytes(wal);
+    ASSERT_FALSE(walBytes.empty());
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 12u * 4096u);
+    bytes.replace(6 * 4096, 4 * 4096, RandomBytes(4 * 4096, 5));
+    WriteBytes(file, bytes);
+
+    auto p = PrefStore::Open(file);
+    EXPECT_TRUE(p->All().empty());
+    const auto copies = DamagedCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    fs::path movedWal = copies[0];
+    movedWal += "-wal";
+    EXPECT_TRUE(ReadBytes(copies[0]) == bytes) << "the damaged file changed";
+    EXPECT_TRUE(ReadBytes(movedWal) == walBytes) << "its log changed";
+}
+
 TEST_F(PrefStoreRecovery, RowsOfUnknownKindAreSkippedAndLogged) {
     {
         auto p = PrefStore::Open(file);
         p->SetInt("good", 5);
     }
-    ExecSql(file, "INSERT INTO prefs VALUES('future', 7, x'00');"          // a kind from a newer game
-                  "INSERT INTO prefs VALUES('mistyped', 0, 'text');"       // int kind holding text
-                  "INSERT INTO prefs VALUES('too-big', 0, 5000000000);");  // does not fit 32 bits
+    ExecSql(file, "INSERT INTO prefs VALUES('future', 7, x'00');"         // a kind from a newer game
+                  "INSERT INTO prefs VALUES('mistyped', 0, 'text');"      // int kind holding text
+                  "INSERT INTO prefs VALUES('too-big', 0, 5000000000);"); // does not fit 32 bits
     const std::size_t since = rt::Log::Count();
     auto p = PrefStore::Open(file);
     EXPECT_EQ(p->GetInt("good"), 5);

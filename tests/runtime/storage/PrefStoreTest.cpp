@@ -1,7 +1,7 @@
 // Values, kinds and persistence of the preferences store.
-#include "runtime/core/Log.h"
 #include "runtime/storage/PrefStore.h"
-#include "tests/runtime/storage/TempDir.h"
+#include "runtime/core/Log.h"
+#include "tests/runtime/storage/StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,14 @@ struct KindCase {
     std::optional<std::string> s;
 };
 
-void SetI(PrefStore& p, int32_t v) { p.SetInt("k", v); }
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void SetI(PrefStore& p, int32_t v) {
+    p.SetInt("k", v);
+}
 
 const KindCase kKindCases[] = {
     {"Missing", {}, {}, {}, {}},
@@ -43,14 +50,26 @@ const KindCase kKindCases[] = {
     {"Float", {[](PrefStore& p) { p.SetFloat("k", 2.5f); }}, {}, 2.5f, {}},
     {"String", {[](PrefStore& p) { p.SetString("k", "hi"); }}, {}, {}, "hi"},
     {"EmptyStringIsNotTheDefault", {[](PrefStore& p) { p.SetString("k", ""); }}, {}, {}, ""},
-    {"IntThenDeleted", {[](PrefStore& p) { SetI(p, 1); }, [](PrefStore& p) { p.DeleteKey("k"); }}, {}, {}, {}},
-    {"IntThenString", {[](PrefStore& p) { SetI(p, 1); }, [](PrefStore& p) { p.SetString("k", "x"); }}, {}, {}, "x"},
+    {"IntThenDeleted",
+     {[](PrefStore& p) { SetI(p, 1); }, [](PrefStore& p) { p.DeleteKey("k"); }},
+     {},
+     {},
+     {}},
+    {"IntThenString",
+     {[](PrefStore& p) { SetI(p, 1); }, [](PrefStore& p) { p.SetString("k", "x"); }},
+     {},
+     {},
+     "x"},
     {"StringThenFloat",
      {[](PrefStore& p) { p.SetString("k", "x"); }, [](PrefStore& p) { p.SetFloat("k", -1.25f); }},
      {},
      -1.25f,
      {}},
-    {"FloatThenInt", {[](PrefStore& p) { p.SetFloat("k", 9.0f); }, [](PrefStore& p) { SetI(p, 9); }}, 9, {}, {}},
+    {"FloatThenInt",
+     {[](PrefStore& p) { p.SetFloat("k", 9.0f); }, [](PrefStore& p) { SetI(p, 9); }},
+     9,
+     {},
+     {}},
     {"DeletedThenSetAgain",
      {[](PrefStore& p) { SetI(p, 1); }, [](PrefStore& p) { p.DeleteKey("k"); },
       [](PrefStore& p) { p.SetFloat("k", 3.0f); }},
@@ -90,7 +109,8 @@ class PrefKinds : public PrefStoreTest, public ::testing::WithParamInterface<Kin
 
 TEST_P(PrefKinds, InMemory) {
     auto p = PrefStore::InMemory();
-    for (const auto& step : GetParam().steps) step(*p);
+    for (const auto& step : GetParam().steps)
+        step(*p);
     ExpectAnswers(*p, GetParam());
 }
 
@@ -136,16 +156,23 @@ TEST_F(PrefStoreTest, ValuesSurviveARestartExactly) {
     const std::vector<int32_t> ints = {0, -1, std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()};
     const std::vector<std::string> strings = {
-        "", "plain", std::string("nul\0inside", 10), "\xff\xfe not utf-8", "caf\xc3\xa9 \xe2\x9c\x93",
+        "",
+        "plain",
+        std::string("nul\0inside", 10),
+        "\xff\xfe not utf-8",
+        "caf\xc3\xa9 \xe2\x9c\x93",
         std::string(200000, 'z'), // spans overflow pages
     };
     {
         auto p = PrefStore::Open(file);
-        for (std::size_t n = 0; n < floats.size(); ++n) p->SetFloat("f" + std::to_string(n), floats[n]);
-        for (std::size_t n = 0; n < ints.size(); ++n) p->SetInt("i" + std::to_string(n), ints[n]);
-        for (std::size_t n = 0; n < strings.size(); ++n) p->SetString("s" + std::to_string(n), strings[n]);
-        p->SetInt("", 11);                           // empty key
-        p->SetInt(std::string("a\0b", 3), 12);       // key with a NUL is not "a"
+        for (std::size_t n = 0; n < floats.size(); ++n)
+            p->SetFloat(qrtest::Numbered("f", n), floats[n]);
+        for (std::size_t n = 0; n < ints.size(); ++n)
+            p->SetInt(qrtest::Numbered("i", n), ints[n]);
+        for (std::size_t n = 0; n < strings.size(); ++n)
+            p->SetString(qrtest::Numbered("s", n), strings[n]);
+        p->SetInt("", 11);                     // empty key
+        p->SetInt(std::string("a\0b", 3), 12); // key with a NUL is not "a"
         p->SetInt("Key", 13);
         p->SetInt("key", 14);
         // no Flush: destruction saves
@@ -153,11 +180,14 @@ TEST_F(PrefStoreTest, ValuesSurviveARestartExactly) {
     auto p = PrefStore::Open(file);
     for (std::size_t n = 0; n < floats.size(); ++n) {
         SCOPED_TRACE(n);
-        ASSERT_EQ(p->Find("f" + std::to_string(n)).value_or(PrefValue{}).kind, PrefKind::Float);
-        EXPECT_EQ(std::bit_cast<uint32_t>(p->GetFloat("f" + std::to_string(n))), std::bit_cast<uint32_t>(floats[n]));
+        ASSERT_EQ(p->Find(qrtest::Numbered("f", n)).value_or(PrefValue{}).kind, PrefKind::Float);
+        EXPECT_EQ(std::bit_cast<uint32_t>(p->GetFloat(qrtest::Numbered("f", n))),
+                  std::bit_cast<uint32_t>(floats[n]));
     }
-    for (std::size_t n = 0; n < ints.size(); ++n) EXPECT_EQ(p->GetInt("i" + std::to_string(n), 99), ints[n]);
-    for (std::size_t n = 0; n < strings.size(); ++n) EXPECT_EQ(p->GetString("s" + std::to_string(n), "?"), strings[n]);
+    for (std::size_t n = 0; n < ints.size(); ++n)
+        EXPECT_EQ(p->GetInt(qrtest::Numbered("i", n), 99), ints[n]);
+    for (std::size_t n = 0; n < strings.size(); ++n)
+        EXPECT_EQ(p->GetString(qrtest::Numbered("s", n), "?"), strings[n]);
     EXPECT_EQ(p->GetInt(""), 11);
     EXPECT_EQ(p->GetInt(std::string("a\0b", 3)), 12);
     EXPECT_FALSE(p->HasKey("a"));
@@ -185,11 +215,64 @@ TEST_F(PrefStoreTest, ChangesAfterAFlushReplaceTheFlushedOnes) {
     EXPECT_EQ(p->GetInt("d"), 4);
 }
 
+// A flush writes its changes in groups of rows; every count around the group size must land whole,
+// with and without deletes and a wipe in the same flush.
+TEST_F(PrefStoreTest, FlushOfManyChangesWritesEveryOne) {
+    for (std::size_t count : {1u, 15u, 16u, 17u, 32u, 33u, 100u}) {
+        for (int extra = 0; extra < 3; ++extra) { // 0: upserts only, 1: plus a delete, 2: after DeleteAll
+            SCOPED_TRACE(qrtest::Numbered("count ", count) +
+                         qrtest::Numbered(" extra ", static_cast<std::size_t>(extra)));
+            std::filesystem::remove(file);
+            {
+                auto p = PrefStore::Open(file);
+                p->SetInt("old", 1);
+                ASSERT_TRUE(p->Flush());
+                if (extra == 1) p->DeleteKey("old");
+                if (extra == 2) p->DeleteAll();
+                for (std::size_t n = 0; n < count; ++n) {
+                    const std::string key = qrtest::Numbered("key", n);
+                    switch (n % 3) {
+                    case 0:
+                        p->SetInt(key, static_cast<int32_t>(n));
+                        break;
+                    case 1:
+                        p->SetFloat(key, static_cast<float>(n) + 0.5f);
+                        break;
+                    default:
+                        p->SetString(key, key);
+                        break;
+                    }
+                }
+                ASSERT_TRUE(p->Flush());
+            }
+            auto p = PrefStore::Open(file);
+            EXPECT_EQ(p->HasKey("old"), extra == 0);
+            EXPECT_EQ(p->All().size(), count + (extra == 0 ? 1 : 0));
+            for (std::size_t n = 0; n < count; ++n) {
+                const std::string key = qrtest::Numbered("key", n);
+                switch (n % 3) {
+                case 0:
+                    EXPECT_EQ(p->GetInt(key, -1), static_cast<int32_t>(n)) << key;
+                    break;
+                case 1:
+                    EXPECT_EQ(p->GetFloat(key, -1), static_cast<float>(n) + 0.5f) << key;
+                    break;
+                default:
+                    EXPECT_EQ(p->GetString(key), key) << key;
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PrefStoreTest, AllIsSortedByKey) {
     auto p = PrefStore::InMemory();
-    for (const char* k : {"b", "a", "B", "ab", ""}) p->SetInt(k, 1);
+    for (const char* k : {"b", "a", "B", "ab", ""})
+        p->SetInt(k, 1);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : p->All()) keys.push_back(k);
+    for (const auto& [k, v] : p->All())
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"", "B", "a", "ab", "b"}));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh folder per test, removed with everything in it afterwards.
+// Shared helpers for the storage tests.
 #include <atomic>
 #include <filesystem>
 #include <random>
@@ -8,14 +8,22 @@
 
 namespace qrtest {
 
+// "prefix" followed by n. Built by appending: GCC 12 at -O3 warns falsely on literal + string&&.
+inline std::string Numbered(const char* prefix, std::size_t n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
+// A fresh folder per test, removed with everything in it afterwards.
 class TempDir {
 public:
     TempDir() {
         static std::atomic<unsigned> counter{0};
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
-                ("qr-storage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                 std::to_string(rd()));
+                (Numbered("qr-storage-", static_cast<std::size_t>(::getpid())) + Numbered("-", counter++) +
+                 Numbered("-", rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {

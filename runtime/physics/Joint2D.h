@@ -1,0 +1,66 @@
+#pragma once
+// Joints between the Rigidbody2D on this object and `connectedBody` (empty: the world). Anchors are
+// in each body's local space; with no connected body, connectedAnchor is a world point. Removing the
+// component removes the joint; the joint also ends when either body goes.
+#include "runtime/core/Component.h"
+#include "runtime/core/Handle.h"
+#include "runtime/core/Math.h"
+
+class b2Joint;
+
+namespace rt {
+
+namespace physics_detail {
+struct WorldImpl;
+}
+class PhysicsWorld;
+class Rigidbody2D;
+
+class Joint2D : public Component {
+public:
+    ~Joint2D() override;
+
+    Vec2 anchor{};
+    Vec2 connectedAnchor{};
+    // Set: connectedAnchor is taken from where `anchor` is when the joint is made.
+    bool autoConfigureConnectedAnchor = true;
+    Handle<Rigidbody2D> connectedBody;
+    bool enableCollision = false;
+
+    bool IsBuilt() const { return joint_ != nullptr; }
+    // Force (N) the joint applied in the last step, on this body.
+    Vec2 reactionForce() const;
+
+    void Awake() override;
+
+protected:
+    friend struct physics_detail::WorldImpl;
+    PhysicsWorld* world_ = nullptr;
+    b2Joint* joint_ = nullptr;
+    bool dirty_ = true;
+    bool broken_ = false; // a body it joined went away
+};
+
+class HingeJoint2D : public Joint2D {
+public:
+    bool useMotor = false;
+    float motorSpeed = 0;      // degrees per second of this body relative to the connected one, ccw
+    float maxMotorTorque = 10000;
+    bool useLimits = false;
+    float lowerAngle = 0;      // degrees, this body relative to the connected one
+    float upperAngle = 0;
+    // Angle (degrees) of this body relative to the connected one since the joint was made.
+    float jointAngle() const;
+    float jointSpeed() const; // degrees per second
+};
+
+class DistanceJoint2D : public Joint2D {
+public:
+    float distance = 1;
+    bool autoConfigureDistance = true;
+    bool maxDistanceOnly = false; // a rope: only the upper bound holds
+};
+
+class FixedJoint2D : public Joint2D {};
+
+} // namespace rt

@@ -1,0 +1,748 @@
+#include "runtime/physics/PhysicsWorld.h"
+
+#include "runtime/core/Log.h"
+#include "runtime/core/Object.h"
+#include "runtime/core/Transform.h"
+#include "runtime/physics/detail/WorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+PhysicsWorld* g_currentWorld = nullptr;
+} // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>(*this)) {
+    previousCurrent_ = g_currentWorld;
+    g_currentWorld = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (g_currentWorld == this) g_currentWorld = previousCurrent_;
+}
+
+PhysicsWorld& PhysicsWorld::Current() {
+    if (!g_currentWorld) {
+        Log::Error("No physics world exists");
+        std::abort();
+    }
+    return *g_currentWorld;
+}
+PhysicsWorld* PhysicsWorld::CurrentOrNull() { return g_currentWorld; }
+void PhysicsWorld::MakeCurrent() { g_currentWorld = this; }
+
+Vec2 PhysicsWorld::gravity() const { return physics_detail::FromB2(impl_->world.GetGravity()); }
+void PhysicsWorld::SetGravity(Vec2 g) { impl_->world.SetGravity(physics_detail::ToB2(g)); }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+    auto set = [&](int x, int y) {
+        if (ignore) impl_->collides[x] &= ~(1u << y);
+        else impl_->collides[x] |= 1u << y;
+    };
+    set(a, b);
+    set(b, a);
+    // Existing contacts between the layers must be filtered again.
+    for (b2Body* body = impl_->world.GetBodyList(); body; body = body->GetNext())
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            Collider2D* c = physics_detail::ColliderOf(f);
+            if (c && (c->object().layer == a || c->object().layer == b)) f->Refilter();
+        }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+    return (impl_->collides[a] & (1u << b)) == 0;
+}
+
+void PhysicsWorld::Simulate(float dt) { impl_->Step(dt); }
+void PhysicsWorld::FlushPending() { impl_->Sync(); }
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::contactCount() const {
+    int n = 0;
+    for (const auto& [pair, count] : impl_->touching) n += count > 0 ? 1 : 0;
+    return n;
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    if (autoSimulation) impl_->Step(dt);
+}
+void PhysicsWorld::AfterPhysicsStep() { impl_->Dispatch(); }
+
+void PhysicsWorld::ComponentRemoved(Component& c) {
+    if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) impl_->Remove(rb);
+    else if (auto* col = dynamic_cast<Collider2D*>(&c)) impl_->Remove(col);
+    else if (auto* j = dynamic_cast<Joint2D*>(&c)) impl_->Remove(j);
+    else if (auto* f = dynamic_cast<ConstantForce2D*>(&c)) impl_->Remove(f);
+}
+
+} // namespace rt
+
+namespace rt::physics_detail {
+
+namespace {
+// Shorter edges make Box2D's normals unstable; points closer than this are merged.
+constexpr float kMinEdge = 2.0f * b2_linearSlop;
+
+template <class T> void EraseOne(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
+
+// World pose of a transform as a Box2D transform (z angle only).
+b2Transform PoseOf(const Transform& t) {
+    Vec3 p = t.position();
+    return b2Transform(b2Vec2(p.x, p.y), b2Rot(t.eulerZ() * kDeg2Rad));
+}
+
+float WrapRadians(float a) {
+    a = std::fmod(a, 2.0f * b2_pi);
+    if (a > b2_pi) a -= 2.0f * b2_pi;
+    if (a < -b2_pi) a += 2.0f * b2_pi;
+    return a;
+}
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+    default: return b2_dynamicBody;
+    }
+}
+
+float PolygonArea(const std::vector<b2Vec2>& p) {
+    float a = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) a += b2Cross(p[i], p[(i + 1) % p.size()]);
+    return 0.5f * std::fabs(a);
+}
+} // namespace
+
+WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o), world(b2Vec2(0, -9.81f)) {
+    for (uint32_t& m : collides) m = kAllLayers;
+    world.SetContactListener(this);
+    world.SetContactFilter(this);
+    world.SetDestructionListener(this);
+    b2BodyDef def;
+    ground = world.CreateBody(&def);
+}
+
+WorldImpl::~WorldImpl() {
+    // The b2World frees everything; components must only forget their pointers.
+    for (auto* rb : bodies) {
+        rb->world_ = nullptr;
+        rb->body_ = nullptr;
+    }
+    for (auto* c : colliders) {
+        c->world_ = nullptr;
+        c->fixtures_.clear();
+        c->body_ = c->ownBody_ = nullptr;
+    }
+    for (auto* j : joints) {
+        j->world_ = nullptr;
+        j->joint_ = nullptr;
+    }
+    for (auto* f : forces) f->world_ = nullptr;
+    world.SetContactListener(nullptr);
+    world.SetDestructionListener(nullptr);
+}
+
+// ---------------------------------------------------------------- registration
+
+void WorldImpl::Add(Rigidbody2D* rb) {
+    rb->world_ = &owner;
+    bodies.push_back(rb);
+}
+void WorldImpl::Add(Collider2D* c) {
+    c->world_ = &owner;
+    c->dirty_ = true;
+    colliders.push_back(c);
+}
+void WorldImpl::Add(Joint2D* j) {
+    j->world_ = &owner;
+    j->dirty_ = true;
+    joints.push_back(j);
+}
+void WorldImpl::Add(ConstantForce2D* f) {
+    f->world_ = &owner;
+    forces.push_back(f);
+}
+
+void WorldImpl::Remove(Rigidbody2D* rb) {
+    if (rb->world_ != &owner) return;
+    if (rb->body_) {
+        // Colliders on it become static (or join a parent body) at the next step; its joints end.
+        world.DestroyBody(rb->body_);
+        rb->body_ = nullptr;
+    }
+    rb->world_ = nullptr;
+    EraseOne(bodies, rb);
+}
+
+void WorldImpl::Remove(Collider2D* c) {
+    if (c->world_ != &owner) return;
+    DestroyFixtures(*c);
+    c->world_ = nullptr;
+    EraseOne(colliders, c);
+}
+
+void WorldImpl::Remove(Joint2D* j) {
+    if (j->world_ != &owner) return;
+    if (j->joint_) world.DestroyJoint(j->joint_);
+    j->joint_ = nullptr;
+    j->world_ = nullptr;
+    EraseOne(joints, j);
+}
+
+void WorldImpl::Remove(ConstantForce2D* f) {
+    if (f->world_ != &owner) return;
+    f->world_ = nullptr;
+    EraseOne(forces, f);
+}
+
+void WorldImpl::SayGoodbye(b2Joint* joint) {
+    if (auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer)) {
+        j->joint_ = nullptr;
+        j->broken_ = true;
+    }
+}
+
+void WorldImpl::SayGoodbye(b2Fixture* fixture) {
+    Collider2D* c = ColliderOf(fixture);
+    if (!c) return;
+    std::erase(c->fixtures_, fixture);
+    if (c->fixtures_.empty()) {
+        c->body_ = nullptr;
+        c->dirty_ = true;
+    }
+}
+
+// ---------------------------------------------------------------- bodies
+
+b2Body* WorldImpl::BuildBody(Rigidbody2D& rb) {
+    if (rb.body_) return rb.body_;
+    b2BodyDef def;
+    b2Transform pose = PoseOf(rb.transform());
+    def.position = pose.p;
+    def.angle = pose.q.GetAngle();
+    def.type = ToB2(rb.bodyType);
+    def.linearVelocity = physics_detail::ToB2(rb.pendingVelocity_);
+    def.angularVelocity = rb.pendingAngularVelocity_;
+    def.linearDamping = rb.drag;
+    def.angularDamping = rb.angularDrag;
+    def.gravityScale = rb.gravityScale;
+    def.fixedRotation = rb.freezeRotation;
+    def.bullet = rb.bullet;
+    def.enabled = rb.simulated && rb.isActiveAndEnabled();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = world.CreateBody(&def);
+    rb.applied_ = {rb.bodyType, rb.mass,           rb.gravityScale, rb.drag,
+                   rb.angularDrag, rb.freezeRotation, rb.simulated,  rb.bullet,
+                   rb.useCenterOfMass, rb.centerOfMassOverride, def.enabled};
+    ApplyMass(rb);
+    // Colliders below it that were static (or on another body) move onto it.
+    for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true)) c->dirty_ = true;
+    rb.transform().hasChanged = false;
+    return rb.body_;
+}
+
+void WorldImpl::ApplyMass(Rigidbody2D& rb) {
+    b2Body* body = rb.body_;
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    body->ResetMassData();
+    b2MassData md;
+    body->GetMassData(&md);
+    float m = std::max(rb.mass, 1e-4f);
+    b2Vec2 center = rb.useCenterOfMass ? physics_detail::ToB2(rb.centerOfMassOverride)
+                                       : (md.mass > 0 ? md.center : b2Vec2(0, 0));
+    // Shapes give the inertia's shape; the mass field gives its size.
+    float centralI = md.mass > 0 ? (md.I - md.mass * b2Dot(md.center, md.center)) * (m / md.mass) : m * 0.125f;
+    if (centralI <= 0) centralI = m * 0.125f;
+    md.mass = m;
+    md.center = center;
+    md.I = centralI + m * b2Dot(center, center);
+    body->SetMassData(&md);
+}
+
+void WorldImpl::ApplyBodyFields(Rigidbody2D& rb) {
+    auto& a = rb.applied_;
+    b2Body* body = rb.body_;
+    bool massDirty = false;
+    if (a.bodyType != rb.bodyType) {
+        body->SetType(ToB2(rb.bodyType));
+        body->SetAwake(true);
+        a.bodyType = rb.bodyType;
+        massDirty = true;
+    }
+    if (a.gravityScale != rb.gravityScale) body->SetGravityScale(a.gravityScale = rb.gravityScale);
+    if (a.drag != rb.drag) body->SetLinearDamping(a.drag = rb.drag);
+    if (a.angularDrag != rb.angularDrag) body->SetAngularDamping(a.angularDrag = rb.angularDrag);
+    if (a.bullet != rb.bullet) body->SetBullet(a.bullet = rb.bullet);
+    if (a.freezeRotation != rb.freezeRotation) {
+        body->SetFixedRotation(a.freezeRotation = rb.freezeRotation);
+        massDirty = true;
+    }
+    if (a.mass != rb.mass || a.useCenterOfMass != rb.useCenterOfMass ||
+        !(a.centerOfMassOverride == rb.centerOfMassOverride)) {
+        a.mass = rb.mass;
+        a.useCenterOfMass = rb.useCenterOfMass;
+        a.centerOfMassOverride = rb.centerOfMassOverride;
+        massDirty = true;
+    }
+    bool enabled = rb.simulated && rb.isActiveAndEnabled();
+    if (a.enabled != enabled) body->SetEnabled(a.enabled = enabled);
+    a.simulated = rb.simulated;
+    if (massDirty) ApplyMass(rb);
+}
+
+Rigidbody2D* WorldImpl::BodyFor(const Collider2D& c) const {
+    for (Transform* t = &c.transform(); t; t = t->parent())
+        if (auto* rb = t->object().GetComponent<Rigidbody2D>(); rb && rb->body_) return rb;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- colliders
+
+void WorldImpl::DestroyFixtures(Collider2D& c) {
+    if (c.ownBody_) {
+        c.fixtures_.clear();
+        world.DestroyBody(c.ownBody_);
+        c.ownBody_ = nullptr;
+    } else if (c.body_) {
+        for (b2Fixture* f : c.fixtures_) c.body_->DestroyFixture(f);
+        c.fixtures_.clear();
+        if (auto* rb = reinterpret_cast<Rigidbody2D*>(c.body_->GetUserData().pointer)) ApplyMass(*rb);
+    }
+    c.fixtures_.clear();
+    c.body_ = nullptr;
+    c.dirty_ = true;
+}
+
+// True when the collider's shape no longer matches where its object is relative to its body.
+bool WorldImpl::ColliderMoved(Collider2D& c) {
+    Rigidbody2D* rb = BodyFor(c);
+    if (rb ? rb->body_ != c.body_ : c.ownBody_ == nullptr) return true;
+    const Transform& t = c.transform();
+    if (!(t.lossyScale() == c.builtScale_)) return true;
+    if (!rb) {
+        // Its own static body: moving the body is enough.
+        b2Transform pose = PoseOf(t);
+        c.ownBody_->SetTransform(pose.p, pose.q.GetAngle());
+        return false;
+    }
+    b2Transform pose = PoseOf(t);
+    b2Vec2 rel = b2MulT(rb->body_->GetTransform(), pose.p);
+    float relAngle = WrapRadians(pose.q.GetAngle() - rb->body_->GetAngle());
+    return std::fabs(rel.x - c.builtRelPos_.x) > 1e-5f || std::fabs(rel.y - c.builtRelPos_.y) > 1e-5f ||
+           std::fabs(WrapRadians(relAngle - c.builtRelAngle_)) > 1e-5f;
+}
+
+void WorldImpl::BuildCollider(Collider2D& c) {
+    DestroyFixtures(c);
+    c.dirty_ = false;
+    const Transform& t = c.transform();
+    Rigidbody2D* rb = BodyFor(c);
+    b2Body* body = nullptr;
+    if (rb) {
+        body = rb->body_;
+    } else {
+        b2BodyDef def;
+        b2Transform pose = PoseOf(t);
+        def.position = pose.p;
+        def.angle = pose.q.GetAngle();
+        body = c.ownBody_ = world.CreateBody(&def);
+    }
+    const b2Transform bodyXf = body->GetTransform();
+    // Collider-local point -> body space, through the object's full world transform (scale included).
+    auto toBody = [&](Vec2 local) {
+        Vec3 w = t.TransformPoint(Vec3(local + c.offset, 0));
+        return b2MulT(bodyXf, b2Vec2(w.x, w.y));
+    };
+
+    b2FixtureDef fd;
+    fd.density = 1;
+    fd.friction = c.friction;
+    fd.restitution = c.bounciness;
+    fd.isSensor = c.isTrigger;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    auto add = [&](const b2Shape& shape) {
+        fd.shape = &shape;
+        c.fixtures_.push_back(body->CreateFixture(&fd));
+    };
+    auto addPolygon = [&](std::vector<b2Vec2> pts) {
+        if (pts.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) {
+            std::vector<b2Vec2> thin;
+            for (int i = 0; i < b2_maxPolygonVertices; ++i)
+                thin.push_back(pts[i * pts.size() / b2_maxPolygonVertices]);
+            pts = std::move(thin);
+        }
+        if (pts.size() < 3 || PolygonArea(pts) < 1e-6f) return;
+        b2PolygonShape poly;
+        if (poly.Set(pts.data(), static_cast<int32>(pts.size()))) add(poly);
+    };
+
+    Vec3 scale = t.lossyScale();
+    c.applied_ = {c.isTrigger, c.usedByEffector, c.offset, c.friction, c.bounciness, {}, 0};
+    if (auto* box = dynamic_cast<BoxCollider2D*>(&c)) {
+        Vec2 h = box->size * 0.5f;
+        addPolygon({toBody({-h.x, -h.y}), toBody({h.x, -h.y}), toBody({h.x, h.y}), toBody({-h.x, h.y})});
+        c.applied_.size = box->size;
+    } else if (auto* circle = dynamic_cast<CircleCollider2D*>(&c)) {
+        b2CircleShape shape;
+        shape.m_p = toBody({0, 0});
+        shape.m_radius = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        if (shape.m_radius > 0) add(shape);
+        c.applied_.radius = circle->radius;
+    } else if (auto* polygon = dynamic_cast<PolygonCollider2D*>(&c)) {
+        std::vector<b2Vec2> pts;
+        for (Vec2 p : polygon->points) pts.push_back(toBody(p));
+        addPolygon(std::move(pts));
+    } else if (auto* edge = dynamic_cast<EdgeCollider2D*>(&c)) {
+        std::vector<b2Vec2> q;
+        for (std::size_t i = 0; i < edge->points.size(); ++i) {
+            b2Vec2 b = toBody(edge->points[i]);
+            if (q.empty() || b2Distance(q.back(), b) >= kMinEdge) q.push_back(b);
+            else if (i + 1 == edge->points.size() && q.size() > 1) q.back() = b; // keep the true end point
+        }
+        if (q.size() >= 2) {
+            std::size_t n = q.size();
+            auto ghost = [&](bool use, Vec2 local, b2Vec2 end, b2Vec2 inner) {
+                if (use) {
+                    b2Vec2 g = toBody(local);
+                    if (b2Distance(g, end) >= kMinEdge) return g;
+                }
+                return end + (end - inner); // straight on: a free end has no corner to catch on
+            };
+            b2Vec2 before = ghost(edge->useGhostBefore, edge->ghostBefore, q[0], q[1]);
+            b2Vec2 after = ghost(edge->useGhostAfter, edge->ghostAfter, q[n - 1], q[n - 2]);
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                b2Vec2 prev = i > 0 ? q[i - 1] : before;
+                b2Vec2 next = i + 2 < n ? q[i + 2] : after;
+                // Two one-sided edges back to back: solid from both sides, smooth across every join.
+                b2EdgeShape front, back;
+                front.SetOneSided(prev, q[i], q[i + 1], next);
+                back.SetOneSided(next, q[i + 1], q[i], prev);
+                add(front);
+                add(back);
+            }
+        }
+    }
+
+    c.body_ = body;
+    c.builtScale_ = scale;
+    if (rb) {
+        b2Transform pose = PoseOf(t);
+        b2Vec2 rel = b2MulT(bodyXf, pose.p);
+        c.builtRelPos_ = {rel.x, rel.y};
+        c.builtRelAngle_ = WrapRadians(pose.q.GetAngle() - body->GetAngle());
+        ApplyMass(*rb);
+    }
+}
+
+// ---------------------------------------------------------------- joints
+
+void WorldImpl::BuildJoint(Joint2D& j) {
+    auto* own = j.GetComponent<Rigidbody2D>();
+    if (!own || !own->body_) return; // stays dirty until its body exists
+    Rigidbody2D* other = j.connectedBody.get();
+    if (other && !other->body_) return;
+    j.dirty_ = false;
+    b2Body* a = own->body_;
+    b2Body* b = other ? other->body_ : ground;
+    if (a == b) {
+        Log::Warning("Joint on '" + j.object().Path() + "' connects a body to itself");
+        return;
+    }
+    b2Vec2 localA = physics_detail::ToB2(j.anchor);
+    if (j.autoConfigureConnectedAnchor) j.connectedAnchor = FromB2(b->GetLocalPoint(a->GetWorldPoint(localA)));
+    b2Vec2 localB = physics_detail::ToB2(j.connectedAnchor);
+    b2Joint* made = nullptr;
+    if (auto* hinge = dynamic_cast<HingeJoint2D*>(&j)) {
+        b2RevoluteJointDef d;
+        d.bodyA = a;
+        d.bodyB = b;
+        d.localAnchorA = localA;
+        d.localAnchorB = localB;
+        d.referenceAngle = b->GetAngle() - a->GetAngle();
+        d.collideConnected = j.enableCollision;
+        // Box2D measures the connected body against this one; the component the other way round.
+        d.enableMotor = hinge->useMotor;
+        d.motorSpeed = -hinge->motorSpeed * kDeg2Rad;
+        d.maxMotorTorque = hinge->maxMotorTorque;
+        d.enableLimit = hinge->useLimits;
+        d.lowerAngle = -hinge->upperAngle * kDeg2Rad;
+        d.upperAngle = -hinge->lowerAngle * kDeg2Rad;
+        made = world.CreateJoint(&d);
+    } else if (auto* dist = dynamic_cast<DistanceJoint2D*>(&j)) {
+        b2DistanceJointDef d;
+        d.bodyA = a;
+        d.bodyB = b;
+        d.localAnchorA = localA;
+        d.localAnchorB = localB;
+        d.collideConnected = j.enableCollision;
+        if (dist->autoConfigureDistance)
+            dist->distance = b2Distance(a->GetWorldPoint(localA), b->GetWorldPoint(localB));
+        d.length = std::max(dist->distance, b2_linearSlop);
+        d.maxLength = d.length;
+        d.minLength = dist->maxDistanceOnly ? 0.0f : d.length;
+        made = world.CreateJoint(&d);
+    } else {
+        b2WeldJointDef d;
+        d.bodyA = a;
+        d.bodyB = b;
+        d.localAnchorA = localA;
+        d.localAnchorB = localB;
+        d.referenceAngle = b->GetAngle() - a->GetAngle();
+        d.collideConnected = j.enableCollision;
+        made = world.CreateJoint(&d);
+    }
+    made->GetUserData().pointer = reinterpret_cast<uintptr_t>(&j);
+    j.joint_ = made;
+}
+
+void WorldImpl::SyncJointFields(Joint2D& j) {
+    if (auto* hinge = dynamic_cast<HingeJoint2D*>(&j)) {
+        auto* r = static_cast<b2RevoluteJoint*>(j.joint_);
+        r->EnableMotor(hinge->useMotor);
+        r->SetMotorSpeed(-hinge->motorSpeed * kDeg2Rad);
+        r->SetMaxMotorTorque(hinge->maxMotorTorque);
+        r->EnableLimit(hinge->useLimits);
+        r->SetLimits(-hinge->upperAngle * kDeg2Rad, -hinge->lowerAngle * kDeg2Rad);
+    }
+}
+
+// ---------------------------------------------------------------- the step
+
+void WorldImpl::Sync() {
+    if (world.IsLocked()) return;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        Rigidbody2D& rb = *bodies[i];
+        if (!rb.body_) {
+            if (!rb.isActiveAndEnabled()) continue;
+            BuildBody(rb);
+        }
+        ApplyBodyFields(rb);
+        Transform& t = rb.transform();
+        if (t.hasChanged) {
+            // A script moved it: teleport.
+            b2Transform pose = PoseOf(t);
+            if (!(pose.p == rb.body_->GetPosition()) || pose.q.GetAngle() != rb.body_->GetAngle()) {
+                rb.body_->SetTransform(pose.p, pose.q.GetAngle());
+                rb.body_->SetAwake(true);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        Collider2D& c = *colliders[i];
+        Transform& t = c.transform();
+        if (!c.isActiveAndEnabled()) {
+            if (!c.fixtures_.empty() || c.ownBody_) DestroyFixtures(c);
+            t.hasChanged = false;
+            continue;
+        }
+        if (!c.dirty_ && t.hasChanged && ColliderMoved(c)) c.dirty_ = true;
+        t.hasChanged = false;
+        if (!c.dirty_) {
+            auto& a = c.applied_;
+            bool geometry = !(a.offset == c.offset);
+            if (auto* box = dynamic_cast<BoxCollider2D*>(&c)) geometry |= !(a.size == box->size);
+            else if (auto* circle = dynamic_cast<CircleCollider2D*>(&c)) geometry |= a.radius != circle->radius;
+            if (geometry) {
+                c.dirty_ = true;
+            } else {
+                if (a.isTrigger != c.isTrigger)
+                    for (b2Fixture* f : c.fixtures_) f->SetSensor(c.isTrigger);
+                if (a.friction != c.friction)
+                    for (b2Fixture* f : c.fixtures_) f->SetFriction(c.friction);
+                if (a.bounciness != c.bounciness)
+                    for (b2Fixture* f : c.fixtures_) f->SetRestitution(c.bounciness);
+                a.isTrigger = c.isTrigger;
+                a.friction = c.friction;
+                a.bounciness = c.bounciness;
+                a.usedByEffector = c.usedByEffector;
+            }
+        }
+        if (c.dirty_) BuildCollider(c);
+    }
+    for (Rigidbody2D* rb : bodies) rb->transform().hasChanged = false;
+    for (std::size_t i = 0; i < joints.size(); ++i) {
+        Joint2D& j = *joints[i];
+        if (j.broken_) continue;
+        if (!j.isActiveAndEnabled()) {
+            if (j.joint_) {
+                world.DestroyJoint(j.joint_);
+                j.joint_ = nullptr;
+            }
+            j.dirty_ = true;
+            continue;
+        }
+        if (j.dirty_ && !j.joint_) BuildJoint(j);
+        if (j.joint_) SyncJointFields(j);
+    }
+}
+
+void WorldImpl::Step(float dt) {
+    if (dt <= 0 || world.IsLocked()) return;
+    Sync();
+    for (ConstantForce2D* f : forces) {
+        if (!f->isActiveAndEnabled()) continue;
+        auto* rb = f->GetComponent<Rigidbody2D>();
+        if (!rb || !rb->body_ || rb->body_->GetType() != b2_dynamicBody) continue;
+        b2Body* body = rb->body_;
+        body->ApplyForceToCenter(physics_detail::ToB2(f->force), true);
+        body->ApplyForceToCenter(b2Mul(body->GetTransform().q, physics_detail::ToB2(f->relativeForce)), true);
+        body->ApplyTorque(f->torque, true);
+    }
+    stepping = true;
+    lastInvDt = 1.0f / dt;
+    world.Step(dt, owner.velocityIterations, owner.positionIterations);
+    stepping = false;
+    WriteBack();
+}
+
+void WorldImpl::WriteBack() {
+    for (Rigidbody2D* rb : bodies) {
+        b2Body* body = rb->body_;
+        if (!body || !body->IsEnabled() || !body->IsAwake() || body->GetType() == b2_staticBody) continue;
+        Transform& t = rb->transform();
+        b2Vec2 p = body->GetPosition();
+        t.SetPositionAndRotation(Vec3(p.x, p.y, t.position().z), Quat::FromEulerZ(body->GetAngle() * kRad2Deg));
+        // Our own move is not a script's move.
+        rb->object().VisitSubtree([](Object& o) {
+            o.transform().hasChanged = false;
+            return true;
+        });
+    }
+}
+
+// ---------------------------------------------------------------- contacts
+
+bool WorldImpl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b) return true;
+    int la = a->object().layer, lb = b->object().layer;
+    if (la < 0 || la >= kLayerCount || lb < 0 || lb >= kLayerCount) return true;
+    return (collides[la] & (1u << lb)) != 0;
+}
+
+void WorldImpl::BeginContact(b2Contact* contact) {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b) return;
+    auto key = std::minmax<const Collider2D*>(a, b);
+    if (touching[key]++ > 0) return; // already touching through another fixture
+    ContactEvent ev;
+    ev.a = a;
+    ev.b = b;
+    ev.begin = true;
+    ev.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    if (!ev.trigger) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        int n = contact->GetManifold()->pointCount;
+        for (int i = 0; i < n; ++i)
+            ev.points.push_back({FromB2(wm.points[i]), FromB2(wm.normal), wm.separations[i]});
+        b2Vec2 at = n > 0 ? wm.points[0] : contact->GetFixtureA()->GetBody()->GetWorldCenter();
+        ev.velocityA = FromB2(contact->GetFixtureA()->GetBody()->GetLinearVelocityFromWorldPoint(at));
+        ev.velocityB = FromB2(contact->GetFixtureB()->GetBody()->GetLinearVelocityFromWorldPoint(at));
+    }
+    events.push_back(std::move(ev));
+}
+
+void WorldImpl::EndContact(b2Contact* contact) {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b || a == b) return;
+    auto key = std::minmax<const Collider2D*>(a, b);
+    auto it = touching.find(key);
+    if (it == touching.end()) return;
+    if (--it->second > 0) return;
+    touching.erase(it);
+    ContactEvent ev;
+    ev.a = a;
+    ev.b = b;
+    ev.begin = false;
+    ev.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    events.push_back(std::move(ev));
+}
+
+void WorldImpl::PreSolve(b2Contact* contact, const b2Manifold*) {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b || !(a->usedByEffector || b->usedByEffector)) return;
+    auto effector = [](Collider2D* c) -> SurfaceEffector2D* {
+        if (!c->usedByEffector) return nullptr;
+        auto* e = c->object().GetComponent<SurfaceEffector2D>();
+        return e && e->isActiveAndEnabled() ? e : nullptr;
+    };
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    // The solver drives (vB - vA) along (n.y, -n.x) to the tangent speed.
+    b2Vec2 tangent(wm.normal.y, -wm.normal.x);
+    float speed = 0;
+    if (auto* e = effector(a)) speed += e->speed * b2Dot(physics_detail::ToB2(e->transform().right().xy()), tangent);
+    if (auto* e = effector(b)) speed -= e->speed * b2Dot(physics_detail::ToB2(e->transform().right().xy()), tangent);
+    contact->SetTangentSpeed(speed);
+}
+
+namespace {
+// Every component that hears about contacts of `c`: those on its object, then on its body's object.
+std::vector<Handle<Component>> ListenersOf(Collider2D& c) {
+    std::vector<Handle<Component>> out;
+    for (auto& comp : c.object().components()) out.emplace_back(comp.get());
+    if (Rigidbody2D* rb = c.attachedRigidbody(); rb && &rb->object() != &c.object())
+        for (auto& comp : rb->object().components()) out.emplace_back(comp.get());
+    return out;
+}
+
+Collision2D CollisionFor(Collider2D& self, Collider2D& other, const ContactEvent& ev, bool selfIsA) {
+    Collision2D col;
+    col.collider = &other;
+    col.otherCollider = &self;
+    col.rigidbody = other.attachedRigidbody();
+    col.otherRigidbody = self.attachedRigidbody();
+    col.object = &other.object();
+    col.otherObject = &self.object();
+    col.objectHandle = col.object;
+    col.otherObjectHandle = col.otherObject;
+    for (ContactPoint2D p : ev.points) {
+        if (!selfIsA) p.normal = -p.normal;
+        col.contacts.push_back(p);
+    }
+    col.relativeVelocity = selfIsA ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+    return col;
+}
+} // namespace
+
+void WorldImpl::Dispatch() {
+    if (events.empty()) return;
+    auto batch = std::move(events);
+    events.clear();
+    for (const ContactEvent& ev : batch) {
+        for (int side = 0; side < 2; ++side) {
+            const Handle<Collider2D>& selfH = side == 0 ? ev.a : ev.b;
+            const Handle<Collider2D>& otherH = side == 0 ? ev.b : ev.a;
+            if (!selfH || !otherH) break;
+            auto listeners = ListenersOf(*selfH);
+            for (auto& h : listeners) {
+                // Handlers may destroy anything: look again before every call.
+                if (!selfH || !otherH) break;
+                Component* comp = h.get();
+                if (!comp || comp->IsRemoved()) continue;
+                if (ev.trigger) {
+                    if (ev.begin) comp->OnTriggerEnter2D(*otherH);
+                    else comp->OnTriggerExit2D(*otherH);
+                } else {
+                    // Built per call: an earlier handler may have removed a body it names.
+                    Collision2D col = CollisionFor(*selfH, *otherH, ev, side == 0);
+                    if (ev.begin) comp->OnCollisionEnter2D(col);
+                    else comp->OnCollisionExit2D(col);
+                }
+            }
+        }
+    }
+}
+
+} // namespace rt::physics_detail

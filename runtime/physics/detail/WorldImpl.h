@@ -1,0 +1,84 @@
+#pragma once
+// Private to rt_physics: the Box2D side of the world. Never include from game code.
+#include "runtime/physics/Collider2D.h"
+#include "runtime/physics/Effector2D.h"
+#include "runtime/physics/Joint2D.h"
+#include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/Rigidbody2D.h"
+
+#include <box2d/box2d.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace rt::physics_detail {
+
+inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+inline Collider2D* ColliderOf(const b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+struct ContactEvent {
+    Handle<Collider2D> a, b;
+    bool begin = true;
+    bool trigger = false;
+    std::vector<ContactPoint2D> points; // normals from a towards b
+    Vec2 velocityA, velocityB;          // of each body at the first point
+};
+
+struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListener {
+    explicit WorldImpl(PhysicsWorld& owner);
+    ~WorldImpl() override;
+
+    // registration (Awake / removal)
+    void Add(Rigidbody2D* rb);
+    void Add(Collider2D* c);
+    void Add(Joint2D* j);
+    void Add(ConstantForce2D* f);
+    void Remove(Rigidbody2D* rb);
+    void Remove(Collider2D* c);
+    void Remove(Joint2D* j);
+    void Remove(ConstantForce2D* f);
+
+    // Brings the simulation in line with components and transforms.
+    void Sync();
+    void Step(float dt);
+    void WriteBack();
+    void Dispatch();
+
+    b2Body* BuildBody(Rigidbody2D& rb);
+    void ApplyBodyFields(Rigidbody2D& rb);
+    void ApplyMass(Rigidbody2D& rb);
+    void BuildCollider(Collider2D& c);
+    void DestroyFixtures(Collider2D& c);
+    bool ColliderMoved(Collider2D& c);
+    void BuildJoint(Joint2D& j);
+    void SyncJointFields(Joint2D& j);
+    Rigidbody2D* BodyFor(const Collider2D& c) const;
+
+    // b2ContactListener
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    // b2ContactFilter
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    // b2DestructionListener: joints and fixtures that go with a body
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture* fixture) override;
+
+    PhysicsWorld& owner;
+    b2World world;
+    b2Body* ground = nullptr; // the other end of joints with no connected body
+    uint32_t collides[kLayerCount];
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Collider2D*> colliders;
+    std::vector<Joint2D*> joints;
+    std::vector<ConstantForce2D*> forces;
+    std::vector<ContactEvent> events;
+    // Touching fixture pairs per collider pair: a collider may be several fixtures.
+    std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching;
+    bool stepping = false;
+    float lastInvDt = 0; // of the last step, for joint reaction forces
+};
+
+} // namespace rt::physics_detail
