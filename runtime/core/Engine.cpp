@@ -332,33 +332,30 @@ void Engine::Tick(float unscaledDt) {
     ApplyPendingSceneLoad();
 }
 
-void Engine::SendApplicationPause(bool paused) {
+void Engine::NotifyComponents(const std::function<bool(Component&)>& wants, const std::function<void(Component&)>& call) {
     for (Object* o : AllObjects()) {
         Handle<Object> h(o);
         if (!h || !o->activeInHierarchy()) continue;
+        // Index loop and handle checks: a handler may add components or remove the object.
         for (std::size_t i = 0; h && i < o->components_.size(); ++i)
-            if (auto* c = o->components_[i].get(); c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+            if (Component* c = o->components_[i].get(); !c->destroyed_ && wants(*c)) call(*c);
     }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    NotifyComponents([](Component& c) { return c.isActiveAndEnabled(); },
+                     [paused](Component& c) { c.OnApplicationPause(paused); });
     if (paused)
         for (System* s : systems_) s->AppPausing();
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-    for (Object* o : AllObjects()) {
-        Handle<Object> h(o);
-        if (!h || !o->activeInHierarchy()) continue;
-        for (std::size_t i = 0; h && i < o->components_.size(); ++i)
-            if (auto* c = o->components_[i].get(); c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
-    }
+    NotifyComponents([](Component& c) { return c.isActiveAndEnabled(); },
+                     [focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void Engine::SendApplicationQuit() {
-    for (Object* o : AllObjects()) {
-        Handle<Object> h(o);
-        if (!h || !o->activeInHierarchy()) continue;
-        for (std::size_t i = 0; h && i < o->components_.size(); ++i)
-            if (auto* c = o->components_[i].get(); c->awoken_) c->OnApplicationQuit();
-    }
+    NotifyComponents([](Component& c) { return c.awoken_; }, [](Component& c) { c.OnApplicationQuit(); });
     for (System* s : systems_) s->AppQuitting();
 }
 
