@@ -48,7 +48,17 @@ public:
     uint64_t count = 0;
 };
 
+// Never in the loop: with a single overrider in this file the compiler proves the target, inlines the
+// increment and the baseline stops measuring a virtual call (the engine's call cannot be resolved so).
+class OtherUpdatable : public Updatable {
+public:
+    void Update() override { count += 2; }
+    uint64_t count = 0;
+};
+
 void BM_VirtualLoop10k(benchmark::State& state) {
+    OtherUpdatable other;
+    benchmark::DoNotOptimize(&other);
     std::vector<std::unique_ptr<CountingUpdatable>> owned;
     std::vector<Updatable*> items;
     for (int i = 0; i < kObjects; ++i) {

@@ -26,8 +26,9 @@ Engine::~Engine() {
         if (e->root && !e->finished) e->root.destroy();
     routines_.clear();
     invokes_.clear();
+    // Last root first: each is then at the back of roots_, which keeps a big teardown linear.
     auto roots = roots_;
-    for (Object* r : roots) RemoveObjectNow(r);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) RemoveObjectNow(*it);
     CompactLists();
     objects_.clear();
     if (g_current == this) g_current = previousCurrent_;
@@ -116,8 +117,7 @@ void Engine::OnComponentAttached(Component& c) {
 void Engine::Awaken(Component& c) {
     if (c.awoken_) return;
     if (batchDepth_ > 0) {
-        if (std::find(pendingAwake_.begin(), pendingAwake_.end(), &c) == pendingAwake_.end())
-            pendingAwake_.push_back(&c);
+        pendingAwake_.push_back(&c); // a repeat is harmless: the second Awaken returns at once
         return;
     }
     c.awoken_ = true;
@@ -270,16 +270,20 @@ void Engine::RunStarts() {
 
 void Engine::CallHookList(uint32_t bit) {
     auto& list = hookLists_[kHookIndex(bit)];
-    // Index loop: hooks may add components, which appends to (and may reallocate) the list.
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy_) continue;
-        switch (bit) {
-        case kHookUpdate: c->Update(); break;
-        case kHookFixedUpdate: c->FixedUpdate(); break;
-        case kHookLateUpdate: c->LateUpdate(); break;
-        default: c->OnGUI(); break;
+    auto run = [&list](auto hook) {
+        // Index loop: hooks may add components, which appends to (and may reallocate) the list.
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            // enabledCalled_ already means awoken, enabled, not removed and on an active object; testing
+            // it instead keeps the scattered objects' memory out of the loop.
+            if (c && c->started_ && c->enabledCalled_) hook(*c);
         }
+    };
+    switch (bit) {
+    case kHookUpdate: run([](Component& c) { c.Update(); }); break;
+    case kHookFixedUpdate: run([](Component& c) { c.FixedUpdate(); }); break;
+    case kHookLateUpdate: run([](Component& c) { c.LateUpdate(); }); break;
+    default: run([](Component& c) { c.OnGUI(); }); break;
     }
 }
 
@@ -549,7 +553,8 @@ void Engine::RemoveObjectNow(Object* obj) {
     for (Object* o : subtree)
         for (std::size_t i = 0; i < o->components_.size(); ++i) RemoveComponentNow(o->components_[i].get());
     if (obj->transform_.parent_) obj->transform_.DetachFromParent();
-    else roots_.erase(std::remove(roots_.begin(), roots_.end(), obj), roots_.end());
+    else if (auto it = std::find(roots_.rbegin(), roots_.rend(), obj); it != roots_.rend())
+        roots_.erase(std::next(it).base());
     for (Object* o : subtree) {
         o->ExpireToken();
         o->destroying_ = true;
@@ -635,9 +640,10 @@ void Engine::ApplyPendingSceneLoad() {
             return;
         }
     }
+    // Last root first, as in the engine's teardown, so unloading a big scene stays linear.
     auto roots = roots_;
-    for (Object* r : roots)
-        if (!r->dontDestroyOnLoad_) RemoveObjectNow(r);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (!(*it)->dontDestroyOnLoad_) RemoveObjectNow(*it);
     CompactLists();
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->Alive(); });
     std::erase_if(destroyQueue_, [](const PendingDestroy& d) { return !d.obj; });

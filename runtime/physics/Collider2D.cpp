@@ -14,6 +14,14 @@ Collider2D::~Collider2D() {
 void Collider2D::Awake() {
     if (auto* w = PhysicsWorld::CurrentOrNull(); w && !world_) w->impl().Add(this);
 }
+// Enabling rebuilds; disabling (or deactivating the object) takes the shape out at the next step.
+void Collider2D::OnEnable() { Touch(true); }
+void Collider2D::OnDisable() { Touch(false); }
+
+void Collider2D::Touch(bool geometry) {
+    if (world_) world_->impl().Queue(*this, geometry);
+    else if (geometry) dirty_ = true;
+}
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     for (Transform* t = &transform(); t; t = t->parent())
@@ -22,42 +30,57 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 }
 
 namespace {
+template <class T, class V> void Prop(TypeBuilder<T>& t, std::string name, V (Collider2D::*get)() const,
+                                      void (Collider2D::*set)(V)) {
+    t.template Property<V>(
+        std::move(name), [get](const T& c) { return (c.*get)(); }, [set](T& c, V v) { (c.*set)(v); });
+}
 template <class T> void ColliderFields(TypeBuilder<T>& t) {
-    t.Field("isTrigger", &Collider2D::isTrigger);
-    t.Field("offset", &Collider2D::offset);
-    t.Field("friction", &Collider2D::friction);
-    t.Field("bounciness", &Collider2D::bounciness);
-    t.Field("usedByEffector", &Collider2D::usedByEffector);
+    Prop(t, "isTrigger", &Collider2D::isTrigger, &Collider2D::SetIsTrigger);
+    Prop(t, "offset", &Collider2D::offset, &Collider2D::SetOffset);
+    Prop(t, "friction", &Collider2D::friction, &Collider2D::SetFriction);
+    Prop(t, "bounciness", &Collider2D::bounciness, &Collider2D::SetBounciness);
+    Prop(t, "usedByEffector", &Collider2D::usedByEffector, &Collider2D::SetUsedByEffector);
     t.Method("Refresh", &Collider2D::Refresh);
+}
+// An optional point as JSON: [] for none, [[x, y]] for one.
+std::vector<Vec2> AsList(std::optional<Vec2> v) { return v ? std::vector<Vec2>{*v} : std::vector<Vec2>{}; }
+std::optional<Vec2> FromList(const std::vector<Vec2>& v) {
+    return v.empty() ? std::nullopt : std::optional<Vec2>(v.front());
 }
 } // namespace
 
 RT_REGISTER_COMPONENT(BoxCollider2D, "BoxCollider2D") {
     ColliderFields(t);
-    t.Field("size", &BoxCollider2D::size);
+    t.Property<Vec2>(
+        "size", [](const BoxCollider2D& c) { return c.size(); }, [](BoxCollider2D& c, Vec2 v) { c.SetSize(v); });
 }
 
 RT_REGISTER_COMPONENT(CircleCollider2D, "CircleCollider2D") {
     ColliderFields(t);
-    t.Field("radius", &CircleCollider2D::radius);
+    t.Property<float>(
+        "radius", [](const CircleCollider2D& c) { return c.radius(); },
+        [](CircleCollider2D& c, float v) { c.SetRadius(v); });
 }
 
 RT_REGISTER_COMPONENT(PolygonCollider2D, "PolygonCollider2D") {
     ColliderFields(t);
     t.Property<std::vector<Vec2>>(
-        "points", [](const PolygonCollider2D& c) { return c.points; },
+        "points", [](const PolygonCollider2D& c) { return c.points(); },
         [](PolygonCollider2D& c, std::vector<Vec2> p) { c.SetPoints(std::move(p)); });
 }
 
 RT_REGISTER_COMPONENT(EdgeCollider2D, "EdgeCollider2D") {
     ColliderFields(t);
     t.Property<std::vector<Vec2>>(
-        "points", [](const EdgeCollider2D& c) { return c.points; },
+        "points", [](const EdgeCollider2D& c) { return c.points(); },
         [](EdgeCollider2D& c, std::vector<Vec2> p) { c.SetPoints(std::move(p)); });
-    t.Field("useGhostBefore", &EdgeCollider2D::useGhostBefore);
-    t.Field("ghostBefore", &EdgeCollider2D::ghostBefore);
-    t.Field("useGhostAfter", &EdgeCollider2D::useGhostAfter);
-    t.Field("ghostAfter", &EdgeCollider2D::ghostAfter);
+    t.Property<std::vector<Vec2>>(
+        "ghostBefore", [](const EdgeCollider2D& c) { return AsList(c.ghostBefore()); },
+        [](EdgeCollider2D& c, std::vector<Vec2> v) { c.SetGhosts(FromList(v), c.ghostAfter()); });
+    t.Property<std::vector<Vec2>>(
+        "ghostAfter", [](const EdgeCollider2D& c) { return AsList(c.ghostAfter()); },
+        [](EdgeCollider2D& c, std::vector<Vec2> v) { c.SetGhosts(c.ghostBefore(), FromList(v)); });
 }
 
 } // namespace rt

@@ -35,6 +35,9 @@ public:
 
 protected:
     friend struct physics_detail::WorldImpl;
+    enum class Kind : uint8_t { Hinge, Distance, Fixed };
+    explicit Joint2D(Kind kind) : kind_(kind) {}
+    Kind kind_;
     PhysicsWorld* world_ = nullptr;
     b2Joint* joint_ = nullptr;
     bool dirty_ = true;
@@ -43,6 +46,7 @@ protected:
 
 class HingeJoint2D : public Joint2D {
 public:
+    HingeJoint2D() : Joint2D(Kind::Hinge) {}
     bool useMotor = false;
     float motorSpeed = 0;      // degrees per second of this body relative to the connected one, ccw
     float maxMotorTorque = 10000;
@@ -56,11 +60,15 @@ public:
 
 class DistanceJoint2D : public Joint2D {
 public:
+    DistanceJoint2D() : Joint2D(Kind::Distance) {}
     float distance = 1;
     bool autoConfigureDistance = true;
     bool maxDistanceOnly = false; // a rope: only the upper bound holds
 };
 
-class FixedJoint2D : public Joint2D {};
+class FixedJoint2D : public Joint2D {
+public:
+    FixedJoint2D() : Joint2D(Kind::Fixed) {}
+};
 
 } // namespace rt

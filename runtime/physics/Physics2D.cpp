@@ -25,7 +25,7 @@ physics_detail::WorldImpl* ReadyWorld() {
 }
 
 bool Accepts(const Collider2D* c, uint32_t mask, bool triggers) {
-    if (!c || (c->isTrigger && !triggers)) return false;
+    if (!c || (c->isTrigger() && !triggers)) return false;
     int layer = c->object().layer;
     return layer >= 0 && layer < kLayerCount && (mask & (1u << layer)) != 0;
 }

@@ -1,5 +1,6 @@
 #include "runtime/physics/PhysicsWorld.h"
 
+#include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Transform.h"
@@ -57,6 +58,8 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (impl_->collides[a] & (1u << b)) == 0;
 }
 
+void PhysicsWorld::AdoptExisting(Engine& engine) { impl_->Adopt(engine); }
+
 void PhysicsWorld::Simulate(float dt) { impl_->Step(dt); }
 void PhysicsWorld::FlushPending() { impl_->Sync(); }
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
@@ -112,6 +115,9 @@ b2BodyType ToB2(RigidbodyType2D t) {
     }
 }
 
+// Inline form of isActiveAndEnabled for the per-step loops over every component.
+inline bool Live(const Component& c) { return c.enabled() && !c.IsRemoved() && c.object().activeInHierarchy(); }
+
 float PolygonArea(const std::vector<b2Vec2>& p) {
     float a = 0;
     for (std::size_t i = 0; i < p.size(); ++i) a += b2Cross(p[i], p[(i + 1) % p.size()]);
@@ -134,8 +140,9 @@ WorldImpl::~WorldImpl() {
         rb->world_ = nullptr;
         rb->body_ = nullptr;
     }
-    for (auto* c : colliders) {
+    for (auto [t, c] : colliders) {
         c->world_ = nullptr;
+        c->queued_ = false;
         c->fixtures_.clear();
         c->body_ = c->ownBody_ = nullptr;
     }
@@ -156,8 +163,15 @@ void WorldImpl::Add(Rigidbody2D* rb) {
 }
 void WorldImpl::Add(Collider2D* c) {
     c->world_ = &owner;
-    c->dirty_ = true;
-    colliders.push_back(c);
+    colliders.push_back({&c->object().transform(), c});
+    Queue(*c, true);
+}
+
+void WorldImpl::Queue(Collider2D& c, bool geometry) {
+    if (geometry) c.dirty_ = true;
+    if (c.queued_) return;
+    c.queued_ = true;
+    queue.push_back(&c);
 }
 void WorldImpl::Add(Joint2D* j) {
     j->world_ = &owner;
@@ -167,6 +181,26 @@ void WorldImpl::Add(Joint2D* j) {
 void WorldImpl::Add(ConstantForce2D* f) {
     f->world_ = &owner;
     forces.push_back(f);
+}
+
+void WorldImpl::Adopt(Engine& engine) {
+    // Bodies first, so the colliders below them attach at once.
+    for (int pass = 0; pass < 2; ++pass)
+        engine.ForEachObject([&](Object& o) {
+            for (auto& comp : o.components()) {
+                Component* c = comp.get();
+                if (c->IsRemoved()) continue;
+                if (pass == 0) {
+                    if (auto* rb = dynamic_cast<Rigidbody2D*>(c); rb && !rb->world_) Add(rb);
+                } else if (auto* col = dynamic_cast<Collider2D*>(c); col && !col->world_) {
+                    Add(col);
+                } else if (auto* j = dynamic_cast<Joint2D*>(c); j && !j->world_) {
+                    Add(j);
+                } else if (auto* f = dynamic_cast<ConstantForce2D*>(c); f && !f->world_) {
+                    Add(f);
+                }
+            }
+        });
 }
 
 void WorldImpl::Remove(Rigidbody2D* rb) {
@@ -184,7 +218,10 @@ void WorldImpl::Remove(Collider2D* c) {
     if (c->world_ != &owner) return;
     DestroyFixtures(*c);
     c->world_ = nullptr;
-    EraseOne(colliders, c);
+    if (c->queued_) EraseOne(queue, c);
+    c->queued_ = false;
+    auto it = std::find_if(colliders.begin(), colliders.end(), [c](const Watched& w) { return w.collider == c; });
+    if (it != colliders.end()) colliders.erase(it);
 }
 
 void WorldImpl::Remove(Joint2D* j) {
@@ -210,11 +247,11 @@ void WorldImpl::SayGoodbye(b2Joint* joint) {
 
 void WorldImpl::SayGoodbye(b2Fixture* fixture) {
     Collider2D* c = ColliderOf(fixture);
-    if (!c) return;
-    std::erase(c->fixtures_, fixture);
+    // Only fixtures still listed went with their body; the collider rebuilds (static, or on a parent).
+    if (!c || std::erase(c->fixtures_, fixture) == 0) return;
     if (c->fixtures_.empty()) {
         c->body_ = nullptr;
-        c->dirty_ = true;
+        Queue(*c, true);
     }
 }
 
@@ -242,7 +279,8 @@ b2Body* WorldImpl::BuildBody(Rigidbody2D& rb) {
                    rb.useCenterOfMass, rb.centerOfMassOverride, def.enabled};
     ApplyMass(rb);
     // Colliders below it that were static (or on another body) move onto it.
-    for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true)) c->dirty_ = true;
+    for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true))
+        if (c->world_ == &owner) Queue(*c, true);
     rb.transform().hasChanged = false;
     return rb.body_;
 }
@@ -290,7 +328,7 @@ void WorldImpl::ApplyBodyFields(Rigidbody2D& rb) {
         a.centerOfMassOverride = rb.centerOfMassOverride;
         massDirty = true;
     }
-    bool enabled = rb.simulated && rb.isActiveAndEnabled();
+    bool enabled = rb.simulated && Live(rb);
     if (a.enabled != enabled) body->SetEnabled(a.enabled = enabled);
     a.simulated = rb.simulated;
     if (massDirty) ApplyMass(rb);
@@ -356,15 +394,15 @@ void WorldImpl::BuildCollider(Collider2D& c) {
     const b2Transform bodyXf = body->GetTransform();
     // Collider-local point -> body space, through the object's full world transform (scale included).
     auto toBody = [&](Vec2 local) {
-        Vec3 w = t.TransformPoint(Vec3(local + c.offset, 0));
+        Vec3 w = t.TransformPoint(Vec3(local + c.offset_, 0));
         return b2MulT(bodyXf, b2Vec2(w.x, w.y));
     };
 
     b2FixtureDef fd;
     fd.density = 1;
-    fd.friction = c.friction;
-    fd.restitution = c.bounciness;
-    fd.isSensor = c.isTrigger;
+    fd.friction = c.friction_;
+    fd.restitution = c.bounciness_;
+    fd.isSensor = c.isTrigger_;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     auto add = [&](const b2Shape& shape) {
         fd.shape = &shape;
@@ -377,45 +415,46 @@ void WorldImpl::BuildCollider(Collider2D& c) {
                 thin.push_back(pts[i * pts.size() / b2_maxPolygonVertices]);
             pts = std::move(thin);
         }
-        if (pts.size() < 3 || PolygonArea(pts) < 1e-6f) return;
+        // Box2D swaps a degenerate outline for a unit box; refuse it here instead.
+        if (pts.size() < 3 || PolygonArea(pts) < b2_linearSlop * b2_linearSlop) return;
         b2PolygonShape poly;
-        if (poly.Set(pts.data(), static_cast<int32>(pts.size()))) add(poly);
+        poly.Set(pts.data(), static_cast<int32>(pts.size()));
+        add(poly);
     };
 
     Vec3 scale = t.lossyScale();
-    c.applied_ = {c.isTrigger, c.usedByEffector, c.offset, c.friction, c.bounciness, {}, 0};
-    if (auto* box = dynamic_cast<BoxCollider2D*>(&c)) {
-        Vec2 h = box->size * 0.5f;
+    if (c.kind_ == Collider2D::Kind::Box) {
+        Vec2 h = static_cast<BoxCollider2D&>(c).size() * 0.5f;
         addPolygon({toBody({-h.x, -h.y}), toBody({h.x, -h.y}), toBody({h.x, h.y}), toBody({-h.x, h.y})});
-        c.applied_.size = box->size;
-    } else if (auto* circle = dynamic_cast<CircleCollider2D*>(&c)) {
+    } else if (c.kind_ == Collider2D::Kind::Circle) {
         b2CircleShape shape;
         shape.m_p = toBody({0, 0});
-        shape.m_radius = circle->radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        shape.m_radius = static_cast<CircleCollider2D&>(c).radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
         if (shape.m_radius > 0) add(shape);
-        c.applied_.radius = circle->radius;
-    } else if (auto* polygon = dynamic_cast<PolygonCollider2D*>(&c)) {
+    } else if (c.kind_ == Collider2D::Kind::Polygon) {
         std::vector<b2Vec2> pts;
-        for (Vec2 p : polygon->points) pts.push_back(toBody(p));
+        for (Vec2 p : static_cast<PolygonCollider2D&>(c).points()) pts.push_back(toBody(p));
         addPolygon(std::move(pts));
-    } else if (auto* edge = dynamic_cast<EdgeCollider2D*>(&c)) {
+    } else {
+        auto* edge = static_cast<EdgeCollider2D*>(&c);
+        const std::vector<Vec2>& points = edge->points();
         std::vector<b2Vec2> q;
-        for (std::size_t i = 0; i < edge->points.size(); ++i) {
-            b2Vec2 b = toBody(edge->points[i]);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            b2Vec2 b = toBody(points[i]);
             if (q.empty() || b2Distance(q.back(), b) >= kMinEdge) q.push_back(b);
-            else if (i + 1 == edge->points.size() && q.size() > 1) q.back() = b; // keep the true end point
+            else if (i + 1 == points.size() && q.size() > 1) q.back() = b; // keep the true end point
         }
         if (q.size() >= 2) {
             std::size_t n = q.size();
-            auto ghost = [&](bool use, Vec2 local, b2Vec2 end, b2Vec2 inner) {
-                if (use) {
-                    b2Vec2 g = toBody(local);
+            auto ghost = [&](std::optional<Vec2> local, b2Vec2 end, b2Vec2 inner) {
+                if (local) {
+                    b2Vec2 g = toBody(*local);
                     if (b2Distance(g, end) >= kMinEdge) return g;
                 }
                 return end + (end - inner); // straight on: a free end has no corner to catch on
             };
-            b2Vec2 before = ghost(edge->useGhostBefore, edge->ghostBefore, q[0], q[1]);
-            b2Vec2 after = ghost(edge->useGhostAfter, edge->ghostAfter, q[n - 1], q[n - 2]);
+            b2Vec2 before = ghost(edge->ghostBefore(), q[0], q[1]);
+            b2Vec2 after = ghost(edge->ghostAfter(), q[n - 1], q[n - 2]);
             for (std::size_t i = 0; i + 1 < n; ++i) {
                 b2Vec2 prev = i > 0 ? q[i - 1] : before;
                 b2Vec2 next = i + 2 < n ? q[i + 2] : after;
@@ -437,6 +476,26 @@ void WorldImpl::BuildCollider(Collider2D& c) {
         c.builtRelPos_ = {rel.x, rel.y};
         c.builtRelAngle_ = WrapRadians(pose.q.GetAngle() - body->GetAngle());
         ApplyMass(*rb);
+    }
+}
+
+void WorldImpl::ApplyMaterial(Collider2D& c) {
+    for (b2Fixture* f : c.fixtures_) {
+        f->SetSensor(c.isTrigger_);
+        f->SetFriction(c.friction_);
+        f->SetRestitution(c.bounciness_);
+    }
+    // Touching contacts mixed the old material when they began; sleeping bodies on a shape that
+    // just became a trigger must wake to fall.
+    if (!c.body_) return;
+    c.body_->SetAwake(true);
+    for (b2ContactEdge* e = c.body_->GetContactList(); e; e = e->next) {
+        b2Contact* k = e->contact;
+        if (ColliderOf(k->GetFixtureA()) == &c || ColliderOf(k->GetFixtureB()) == &c) {
+            k->ResetFriction();
+            k->ResetRestitution();
+            e->other->SetAwake(true);
+        }
     }
 }
 
@@ -471,8 +530,8 @@ void WorldImpl::BuildJoint(Joint2D& j) {
         d.motorSpeed = -hinge->motorSpeed * kDeg2Rad;
         d.maxMotorTorque = hinge->maxMotorTorque;
         d.enableLimit = hinge->useLimits;
-        d.lowerAngle = -hinge->upperAngle * kDeg2Rad;
-        d.upperAngle = -hinge->lowerAngle * kDeg2Rad;
+        d.lowerAngle = std::min(-hinge->upperAngle, -hinge->lowerAngle) * kDeg2Rad;
+        d.upperAngle = std::max(-hinge->upperAngle, -hinge->lowerAngle) * kDeg2Rad;
         made = world.CreateJoint(&d);
     } else if (auto* dist = dynamic_cast<DistanceJoint2D*>(&j)) {
         b2DistanceJointDef d;
@@ -502,13 +561,15 @@ void WorldImpl::BuildJoint(Joint2D& j) {
 }
 
 void WorldImpl::SyncJointFields(Joint2D& j) {
-    if (auto* hinge = dynamic_cast<HingeJoint2D*>(&j)) {
+    if (j.kind_ == Joint2D::Kind::Hinge) {
+        auto* hinge = static_cast<HingeJoint2D*>(&j);
         auto* r = static_cast<b2RevoluteJoint*>(j.joint_);
         r->EnableMotor(hinge->useMotor);
         r->SetMotorSpeed(-hinge->motorSpeed * kDeg2Rad);
         r->SetMaxMotorTorque(hinge->maxMotorTorque);
         r->EnableLimit(hinge->useLimits);
-        r->SetLimits(-hinge->upperAngle * kDeg2Rad, -hinge->lowerAngle * kDeg2Rad);
+        float lower = -hinge->upperAngle * kDeg2Rad, upper = -hinge->lowerAngle * kDeg2Rad;
+        r->SetLimits(std::min(lower, upper), std::max(lower, upper));
     }
 }
 
@@ -533,43 +594,31 @@ void WorldImpl::Sync() {
             }
         }
     }
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider2D& c = *colliders[i];
-        Transform& t = c.transform();
-        if (!c.isActiveAndEnabled()) {
-            if (!c.fixtures_.empty() || c.ownBody_) DestroyFixtures(c);
-            t.hasChanged = false;
-            continue;
-        }
-        if (!c.dirty_ && t.hasChanged && ColliderMoved(c)) c.dirty_ = true;
-        t.hasChanged = false;
-        if (!c.dirty_) {
-            auto& a = c.applied_;
-            bool geometry = !(a.offset == c.offset);
-            if (auto* box = dynamic_cast<BoxCollider2D*>(&c)) geometry |= !(a.size == box->size);
-            else if (auto* circle = dynamic_cast<CircleCollider2D*>(&c)) geometry |= a.radius != circle->radius;
-            if (geometry) {
-                c.dirty_ = true;
+    // Moved colliders: only the transform flag is read for the many that stay put.
+    for (auto [t, c] : colliders) {
+        if (!t->hasChanged) continue;
+        t->hasChanged = false;
+        if (!c->dirty_ && !c->fixtures_.empty() && ColliderMoved(*c)) Queue(*c, true);
+    }
+    if (!queue.empty()) {
+        auto work = std::move(queue);
+        queue.clear();
+        for (Collider2D* c : work) {
+            c->queued_ = false;
+            if (!Live(*c)) {
+                if (!c->fixtures_.empty() || c->ownBody_) DestroyFixtures(*c);
+            } else if (c->dirty_) {
+                BuildCollider(*c);
             } else {
-                if (a.isTrigger != c.isTrigger)
-                    for (b2Fixture* f : c.fixtures_) f->SetSensor(c.isTrigger);
-                if (a.friction != c.friction)
-                    for (b2Fixture* f : c.fixtures_) f->SetFriction(c.friction);
-                if (a.bounciness != c.bounciness)
-                    for (b2Fixture* f : c.fixtures_) f->SetRestitution(c.bounciness);
-                a.isTrigger = c.isTrigger;
-                a.friction = c.friction;
-                a.bounciness = c.bounciness;
-                a.usedByEffector = c.usedByEffector;
+                ApplyMaterial(*c);
             }
         }
-        if (c.dirty_) BuildCollider(c);
     }
     for (Rigidbody2D* rb : bodies) rb->transform().hasChanged = false;
     for (std::size_t i = 0; i < joints.size(); ++i) {
         Joint2D& j = *joints[i];
         if (j.broken_) continue;
-        if (!j.isActiveAndEnabled()) {
+        if (!Live(j)) {
             if (j.joint_) {
                 world.DestroyJoint(j.joint_);
                 j.joint_ = nullptr;
@@ -671,9 +720,9 @@ void WorldImpl::EndContact(b2Contact* contact) {
 void WorldImpl::PreSolve(b2Contact* contact, const b2Manifold*) {
     Collider2D* a = ColliderOf(contact->GetFixtureA());
     Collider2D* b = ColliderOf(contact->GetFixtureB());
-    if (!a || !b || !(a->usedByEffector || b->usedByEffector)) return;
+    if (!a || !b || !(a->usedByEffector_ || b->usedByEffector_)) return;
     auto effector = [](Collider2D* c) -> SurfaceEffector2D* {
-        if (!c->usedByEffector) return nullptr;
+        if (!c->usedByEffector_) return nullptr;
         auto* e = c->object().GetComponent<SurfaceEffector2D>();
         return e && e->isActiveAndEnabled() ? e : nullptr;
     };

@@ -9,6 +9,8 @@
 
 namespace rt {
 
+class Engine;
+
 namespace physics_detail {
 struct WorldImpl;
 }
@@ -41,6 +43,10 @@ public:
     // Collision matrix of layers 0..31 (symmetric). Takes effect for new contacts at once.
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
+
+    // Components register with the current world when they wake; this takes in those of an engine
+    // that were made before the world.
+    void AdoptExisting(Engine& engine);
 
     // One step of `dt` seconds, whether or not autoSimulation is on.
     void Simulate(float dt);

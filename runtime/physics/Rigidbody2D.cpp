@@ -16,9 +16,9 @@ void Rigidbody2D::Awake() {
     if (auto* w = PhysicsWorld::CurrentOrNull(); w && !world_) w->impl().Add(this);
 }
 
-b2Body* Rigidbody2D::EnsureBody() const {
-    // Forces and reads before the first step still need the body (built from the fields as set now).
-    if (!body_ && world_ && isActiveAndEnabled()) world_->impl().BuildBody(const_cast<Rigidbody2D&>(*this));
+b2Body* Rigidbody2D::EnsureBody() {
+    // Forces before the first step still need the body (built from the fields as set now).
+    if (!body_ && world_ && isActiveAndEnabled()) world_->impl().BuildBody(*this);
     return body_;
 }
 

@@ -68,7 +68,7 @@ private:
         Vec2 centerOfMassOverride{};
         bool enabled = false;
     };
-    b2Body* EnsureBody() const;
+    b2Body* EnsureBody();
 
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;

@@ -6,6 +6,7 @@
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <map>
@@ -16,7 +17,7 @@ namespace rt::physics_detail {
 
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
-inline Collider2D* ColliderOf(const b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+inline Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
 struct ContactEvent {
     Handle<Collider2D> a, b;
@@ -35,6 +36,7 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     void Add(Collider2D* c);
     void Add(Joint2D* j);
     void Add(ConstantForce2D* f);
+    void Adopt(Engine& engine);
     void Remove(Rigidbody2D* rb);
     void Remove(Collider2D* c);
     void Remove(Joint2D* j);
@@ -52,6 +54,9 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     void BuildCollider(Collider2D& c);
     void DestroyFixtures(Collider2D& c);
     bool ColliderMoved(Collider2D& c);
+    // Queues a collider for the next Sync: a rebuild when `geometry`, else its flags and material.
+    void Queue(Collider2D& c, bool geometry);
+    void ApplyMaterial(Collider2D& c);
     void BuildJoint(Joint2D& j);
     void SyncJointFields(Joint2D& j);
     Rigidbody2D* BodyFor(const Collider2D& c) const;
@@ -71,7 +76,13 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     b2Body* ground = nullptr; // the other end of joints with no connected body
     uint32_t collides[kLayerCount];
     std::vector<Rigidbody2D*> bodies;
-    std::vector<Collider2D*> colliders;
+    // Every collider with its transform, so the per-step change check touches little memory.
+    struct Watched {
+        Transform* transform;
+        Collider2D* collider;
+    };
+    std::vector<Watched> colliders;
+    std::vector<Collider2D*> queue;
     std::vector<Joint2D*> joints;
     std::vector<ConstantForce2D*> forces;
     std::vector<ContactEvent> events;

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +138,16 @@ TEST_F(LifecycleTest, BatchDefersAwakeUntilTheOutermostEndBatchInCreationOrder) 
 
     engine.Tick(kFrame);
     EXPECT_THAT(trace.Take(), ElementsAre("p.Start", "c.Start", "p2.Start"));
+}
+
+TEST_F(LifecycleTest, BatchAwakensAComponentOnceEvenIfItsObjectWasToggledMeanwhile) {
+    engine.BeginBatch();
+    rt::Object* o = engine.CreateObject("O");
+    o->AddComponent<Probe>(trace, "o", false);
+    o->SetActive(false);
+    o->SetActive(true);
+    engine.EndBatch();
+    EXPECT_THAT(trace.Take(), ElementsAre("o.Awake", "o.OnEnable"));
 }
 
 TEST_F(LifecycleTest, BatchSkipsComponentsOfInactiveObjectsUntilTheyAreActivated) {
@@ -271,6 +282,38 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoFrameHooksAndStartsOnlyOnceEnabled)
         << "Start runs once only";
 }
 
+// From its Update, switches other components and objects on and off.
+class Switcher : public rt::Component {
+public:
+    std::vector<std::function<void()>> actions;
+    void Update() override {
+        for (auto& a : actions) a();
+        actions.clear();
+    }
+};
+
+TEST_F(LifecycleTest, StateChangesMadeDuringUpdateApplyToLaterComponentsInTheSameFrame) {
+    auto* switcher = engine.CreateObject("Switcher")->AddComponent<Switcher>();
+    rt::Object* parent = engine.CreateObject("Parent");
+    auto* deactivated = engine.CreateObject("Deactivated", &parent->transform())->AddComponent<Probe>(trace, "x", false);
+    auto* disabled = engine.CreateObject("Disabled")->AddComponent<Probe>(trace, "d", false);
+    rt::Object* sleeper = engine.CreateObject("Sleeper");
+    auto* woken = sleeper->AddComponent<Probe>(trace, "w", false);
+    auto* reenabled = engine.CreateObject("Reenabled")->AddComponent<Probe>(trace, "r", false);
+    engine.Tick(kFrame); // everyone has started
+    sleeper->SetActive(false);
+    reenabled->SetEnabled(false);
+    for (auto* p : {deactivated, disabled, woken, reenabled}) p->updates = 0;
+
+    switcher->actions = {[&] { parent->SetActive(false); }, [&] { disabled->SetEnabled(false); },
+                         [&] { sleeper->SetActive(true); }, [&] { reenabled->SetEnabled(true); }};
+    engine.Tick(kFrame);
+    EXPECT_EQ(deactivated->updates, 0);
+    EXPECT_EQ(disabled->updates, 0);
+    EXPECT_EQ(woken->updates, 1);
+    EXPECT_EQ(reenabled->updates, 1);
+}
+
 struct StepCase {
     float dt;
     float timeScale;
@@ -299,7 +342,7 @@ TEST_F(LifecycleTest, FixedUpdateRunsOncePerPhysicsStep) {
     }
 }
 
-TEST_F(LifecycleTest, SixtyFramesAtSixtyHertzGiveAboutSixtySteps) {
+TEST_F(LifecycleTest, PhysicsStepRemainderCarriesFromFrameToFrame) {
     auto* probe = engine.CreateObject("O")->AddComponent<Probe>(trace, "o", false);
     for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
     // 1 s of game time at 0.0166 s per step; the remainder carries from frame to frame.
@@ -340,6 +383,7 @@ TEST_F(LifecycleTest, StepCapDropsTheBacklogInsteadOfCarryingIt) {
 class RecordingSystem : public rt::System {
 public:
     RecordingSystem(Trace& trace, std::string name) : trace_(trace), name_(std::move(name)) {}
+    void FrameBegin(float) override { trace_.Add(name_ + ".FrameBegin"); }
     void PhysicsStep(float dt) override {
         trace_.Add(name_ + ".PhysicsStep");
         lastDt = dt;
@@ -368,7 +412,8 @@ TEST(FrameOrderTest, SystemsAndHooksFollowTheFrameOrder) {
 
     engine.Tick(0.05f);
     EXPECT_THAT(trace.Take(),
-                ElementsAre("o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep",  //
+                ElementsAre("sys.FrameBegin",                                            //
+                            "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep",  //
                             "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep",  //
                             "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep",  //
                             "o.Update", "o.LateUpdate", "sys.Render", "o.OnGUI", "sys.Present", "sys.FrameEnd"));
@@ -376,8 +421,8 @@ TEST(FrameOrderTest, SystemsAndHooksFollowTheFrameOrder) {
 
     engine.time().timeScale = 0;
     engine.Tick(kFrame);
-    EXPECT_THAT(trace.Take(), ElementsAre("o.Update", "o.LateUpdate", "sys.Render", "o.OnGUI", "sys.Present",
-                                          "sys.FrameEnd"));
+    EXPECT_THAT(trace.Take(), ElementsAre("sys.FrameBegin", "o.Update", "o.LateUpdate", "sys.Render", "o.OnGUI",
+                                          "sys.Present", "sys.FrameEnd"));
 }
 
 TEST(FrameOrderTest, SystemsRunInTheOrderAddedUntilRemoved) {
@@ -388,11 +433,12 @@ TEST(FrameOrderTest, SystemsRunInTheOrderAddedUntilRemoved) {
     engine.AddSystem(&a);
     engine.AddSystem(&b);
     engine.Tick(0.01f); // no physics step
-    EXPECT_THAT(trace.Take(), ElementsAre("a.Render", "b.Render", "a.Present", "b.Present", "a.FrameEnd", "b.FrameEnd"));
+    EXPECT_THAT(trace.Take(), ElementsAre("a.FrameBegin", "b.FrameBegin", "a.Render", "b.Render", "a.Present",
+                                          "b.Present", "a.FrameEnd", "b.FrameEnd"));
 
     engine.RemoveSystem(&a);
     engine.Tick(0.001f);
-    EXPECT_THAT(trace.Take(), ElementsAre("b.Render", "b.Present", "b.FrameEnd"));
+    EXPECT_THAT(trace.Take(), ElementsAre("b.FrameBegin", "b.Render", "b.Present", "b.FrameEnd"));
     EXPECT_THAT(engine.systems(), ElementsAre(&b));
 }
 
@@ -414,6 +460,30 @@ TEST_F(LifecycleTest, AppNotificationsReachOnlyActiveAndEnabledComponents) {
     EXPECT_THAT(on->got, ElementsAre("pause", "blur"));
     EXPECT_THAT(disabled->got, IsEmpty());
     EXPECT_THAT(asleep->got, IsEmpty());
+}
+
+// Removes its own object, at once, when told the app is pausing.
+class SelfRemoverOnPause : public rt::Component {
+public:
+    void OnApplicationPause(bool) override { engine().DestroyImmediate(&object()); }
+};
+
+TEST_F(LifecycleTest, AppNotificationHandlerMayRemoveObjectsAtOnce) {
+    struct Listener : rt::Component {
+        int pauses = 0;
+        void OnApplicationPause(bool) override { ++pauses; }
+    };
+    rt::Object* first = engine.CreateObject("First");
+    first->AddComponent<SelfRemoverOnPause>();
+    auto* sibling = first->AddComponent<Listener>();
+    rt::Handle<Listener> hSibling(sibling);
+    auto* later = engine.CreateObject("Later")->AddComponent<Listener>();
+
+    engine.SendApplicationPause(true);
+    EXPECT_FALSE(hSibling);
+    EXPECT_EQ(later->pauses, 1);
+    engine.Tick(kFrame);
+    EXPECT_THAT(engine.AllObjects(), ElementsAre(&later->object()));
 }
 
 } // namespace

@@ -105,6 +105,7 @@ private:
 class OrderSystem : public rt::System {
 public:
     explicit OrderSystem(Lines& out) : out_(out) {}
+    void FrameBegin(float) override { out_.push_back("FrameBegin"); }
     void PhysicsStep(float) override { out_.push_back("PhysicsStep"); }
     void AfterPhysicsStep() override { out_.push_back("AfterPhysicsStep"); }
     void Render() override { out_.push_back("Render"); }
@@ -130,7 +131,7 @@ TEST(RoutineOrderTest, EachWaitResumesAtItsPlaceInTheFrame) {
     out.clear();
 
     engine.Tick(kFrame);
-    EXPECT_THAT(out, ElementsAre("FixedUpdate", "PhysicsStep", "AfterPhysicsStep", "routine.FixedStep", "Update",
+    EXPECT_THAT(out, ElementsAre("FrameBegin", "FixedUpdate", "PhysicsStep", "AfterPhysicsStep", "routine.FixedStep", "Update",
                                  "routine.NextFrame", "routine.Seconds", "LateUpdate", "Render", "OnGUI", "Present",
                                  "routine.EndOfFrame", "FrameEnd"));
 }

@@ -171,6 +171,23 @@ TEST_F(SceneTest, ObjectsMarkedToSurviveAreKeptWithTheirState) {
     EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "keeper.OnDestroy"), 0);
 }
 
+TEST_F(SceneTest, SurvivorsAmongRemovedRootsKeepTheirOrder) {
+    for (const char* name : {"A", "Keep1", "B", "C", "Keep2", "D"}) {
+        rt::Object* o = engine.CreateObject(name);
+        o->AddComponent<Probe>(trace, name);
+        if (name[0] == 'K') o->SetDontDestroyOnLoad();
+    }
+    trace.lines.clear();
+    engine.LoadScene("Title");
+    engine.Tick(kFrame);
+    EXPECT_THAT(Paths(), ElementsAre("Keep1", "Keep2", "TitleRoot", "TitleRoot/Child", "Exit"));
+    for (const char* gone : {"A", "B", "C", "D"}) {
+        SCOPED_TRACE(gone);
+        EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), std::string(gone) + ".OnDestroy"), 1);
+    }
+    EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), "Keep1.OnDestroy"), 0);
+}
+
 TEST_F(SceneTest, UnknownScenesAreRefusedWithALogLine) {
     struct Case {
         int index;
