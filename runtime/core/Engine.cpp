@@ -288,7 +288,7 @@ void Engine::CallHookList(uint32_t bit) {
 }
 
 void Engine::Tick(float unscaledDt) {
-    if (unscaledDt < 0) unscaledDt = 0;
+    if (!(unscaledDt > 0)) unscaledDt = 0; // also NaN, which would poison every clock
     ++time_.frameCount;
     time_.unscaledDeltaTime = unscaledDt;
     time_.unscaledTime += unscaledDt;

@@ -55,7 +55,7 @@ public:
             if (found) return;
             if (!includeInactive && !o.activeInHierarchy()) return;
             for (auto& c : o.components())
-                if (!found && (includeInactive || c->enabled()))
+                if (!found && !c->IsRemoved() && (includeInactive || c->enabled()))
                     if (auto* t = dynamic_cast<T*>(c.get())) found = t;
         });
         return found;
@@ -65,7 +65,7 @@ public:
         ForEachObject([&](Object& o) {
             if (!includeInactive && !o.activeInHierarchy()) return;
             for (auto& c : o.components())
-                if (includeInactive || c->enabled())
+                if (!c->IsRemoved() && (includeInactive || c->enabled()))
                     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         });
         return out;
