@@ -6,8 +6,10 @@
 #include "runtime/storage/CultureDateTime.h"
 #include "runtime/storage/DataDir.h"
 
+#include <chrono>
 #include <charconv>
 #include <cstdio>
+#include <thread>
 
 namespace app {
 
@@ -16,7 +18,10 @@ App::App(const Options& options) : options_(options) {}
 App::~App() {
     Quit();
     // The systems are members that die before the engine does.
+    if (renderSystem_) engine_.RemoveSystem(renderSystem_.get());
     if (flush_) engine_.RemoveSystem(flush_.get());
+    if (audio_) engine_.RemoveSystem(audio_.get());
+    if (events_) engine_.RemoveSystem(events_.get());
     engine_.RemoveSystem(&input_);
     rt::PrefStore::SetCurrent(nullptr);
 }
@@ -45,6 +50,13 @@ bool App::Init() {
     flush_ = std::make_unique<PrefFlushSystem>(*prefs_);
     rt::Input::Reset();
     engine_.AddSystem(&input_);
+    // UI pointer routing right after input, so behaviours see settled "over UI" answers.
+    events_ = std::make_unique<rt::ui::EventSystem>(engine_);
+    engine_.AddSystem(events_.get());
+    // Headless runs and tests never open the sound device; sources still advance in time.
+    bool silent = options_.headless || options_.automation;
+    audio_ = std::make_unique<rt::AudioSystem>(silent ? rt::AudioSystem::Output::Silent : rt::AudioSystem::Output::Device);
+    engine_.AddSystem(audio_.get());
     engine_.AddSystem(flush_.get());
 
     auto list = rt::LoadBuildList("scenes/build.json");
@@ -70,6 +82,58 @@ bool App::StartFirstScene() {
     int before = engine_.sceneLoadCount();
     engine_.ApplyPendingSceneLoad();
     return engine_.sceneLoadCount() > before;
+}
+
+bool App::InitRendering(bool windowed, std::string& error) {
+    constexpr int kWidth = 1280, kHeight = 720;
+    std::unique_ptr<rt::RenderContext> ctx;
+    if (windowed) {
+        ctx = rt::RenderContext::CreateWindowed("Quillrun", kWidth, kHeight, error);
+    } else {
+        ctx = rt::RenderContext::CreateOffscreen(kWidth, kHeight);
+        if (!ctx) error = "the off-screen surface could not be made";
+    }
+    if (!ctx) return false;
+    if (renderSystem_) engine_.RemoveSystem(renderSystem_.get());
+    renderSystem_.reset();
+    render_ = std::move(ctx);
+    renderSystem_ = std::make_unique<rt::RenderSystem>(render_.get());
+    engine_.AddSystem(renderSystem_.get());
+    screenshot = [this](const std::string& path, std::string& err) { return render_->SavePng(path, err); };
+    return true;
+}
+
+void App::RunWindowed(std::optional<int> maxFrames) {
+    using Clock = std::chrono::steady_clock;
+    bool closed = false, paused = false;
+    rt::WindowEvents events;
+    events.quit = [&closed] { closed = true; };
+    events.pause = [this, &paused](bool p) {
+        if (p == paused) return;
+        paused = p;
+        engine_.SendApplicationPause(p);
+    };
+    events.focus = [this](bool f) { engine_.SendApplicationFocus(f); };
+    auto last = Clock::now();
+    for (int frame = 0; !closed && !engine_.quitRequested() && (!maxFrames || frame < *maxFrames);) {
+        render_->PollEvents(events);
+        if (closed) break;
+        auto now = Clock::now();
+        if (paused) {
+            // Minimised: no frames; the time away does not count as one long frame.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            last = Clock::now();
+            continue;
+        }
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine_.Tick(dt);
+        ++frame;
+        // Renderers without vsync would spin: keep to about 120 frames a second.
+        auto spent = Clock::now() - now;
+        auto floor = std::chrono::microseconds(8333);
+        if (spent < floor) std::this_thread::sleep_for(floor - spent);
+    }
 }
 
 void App::Quit() {

@@ -3,11 +3,16 @@
 #include "app/CommandLine.h"
 #include "runtime/core/Engine.h"
 #include "runtime/input/Input.h"
+#include "runtime/render/RenderContext.h"
+#include "runtime/audio/AudioSystem.h"
+#include "runtime/render/RenderSystem.h"
+#include "runtime/ui/EventSystem.h"
 #include "runtime/storage/PrefStore.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace app {
 
@@ -35,6 +40,15 @@ public:
     void Frame() { engine_.Tick(options_.dt); }
     void Quit();
 
+    // Drawing: a resizable window, or a 1280x720 off-screen surface (headless runs, screenshots).
+    // False with `error` set when it cannot be had (no display); the app then has no renderer.
+    bool InitRendering(bool windowed, std::string& error);
+    bool hasWindow() const { return render_ && render_->windowed(); }
+    rt::RenderContext* renderContext() const { return render_.get(); }
+    // The windowed loop on real frame time until the window closes, the game quits or (when given)
+    // maxFrames frames have been shown.
+    void RunWindowed(std::optional<int> maxFrames = std::nullopt);
+
     rt::Engine& engine() { return engine_; }
     rt::PrefStore& prefs() { return *prefs_; }
     const Options& options() const { return options_; }
@@ -49,6 +63,10 @@ private:
     std::unique_ptr<rt::PrefStore> prefs_;
     std::unique_ptr<PrefFlushSystem> flush_;
     rt::InputSystem input_;
+    std::unique_ptr<rt::ui::EventSystem> events_;
+    std::unique_ptr<rt::AudioSystem> audio_;
+    std::unique_ptr<rt::RenderContext> render_;
+    std::unique_ptr<rt::RenderSystem> renderSystem_;
     bool quit_ = false;
 };
 

@@ -30,6 +30,23 @@ int RunDemo(app::App& app) {
     return 0;
 }
 
+int SaveScreenshot(app::App& app, const std::string& path) {
+    std::string error = "this build has no renderer";
+    if (!app.screenshot || !app.screenshot(path, error)) {
+        std::fprintf(stderr, "quillrun: screenshot failed: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The window runs until closed, or for --frames frames; --screenshot saves its last frame.
+int RunWindow(app::App& app) {
+    app.RunWindowed(app.options().frames);
+    int status = app.options().screenshot ? SaveScreenshot(app, *app.options().screenshot) : 0;
+    app.Quit();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -45,14 +62,23 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.automation) rt::Log::SetEcho(false); // stdout carries the answers; the log is read by command
-    if (!options.headless && !options.automation) {
-        std::fprintf(stderr, "quillrun: this build has no window yet; running headless\n");
-        options.headless = true;
-        if (!options.scene) options.demo = true;
-    }
 
     app::App app(options);
     if (!app.Init()) return 1;
+
+    bool windowed = false;
+    std::string renderError;
+    if (!options.headless && !options.automation) {
+        windowed = app.InitRendering(true, renderError);
+        if (!windowed) {
+            std::fprintf(stderr, "quillrun: no display (%s); running headless\n", renderError.c_str());
+            options.headless = true;
+            if (!options.scene) options.demo = true;
+        }
+    }
+    // Headless runs draw off-screen, so screenshots show what a window would.
+    if (!windowed && !app.InitRendering(false, renderError))
+        rt::Log::Warning("drawing is off: " + renderError);
 
     if (options.automation) {
         app::AutomationDriver driver(app);
@@ -62,20 +88,24 @@ int main(int argc, char** argv) {
         }
         return driver.Run(std::cin, std::cout);
     }
-    if (options.demo) return RunDemo(app);
+    if (options.demo && windowed) {
+        app.engine().LoadScene("demo");
+        app.engine().ApplyPendingSceneLoad();
+        return RunWindow(app);
+    }
+    if (options.demo) {
+        int status = RunDemo(app);
+        if (status == 0 && options.screenshot) status = SaveScreenshot(app, *options.screenshot);
+        return status;
+    }
 
     if (!app.StartFirstScene()) {
         std::fprintf(stderr, "quillrun: the first scene could not be loaded\n");
         return 1;
     }
+    if (windowed) return RunWindow(app);
     int frames = options.frames.value_or(600);
     for (int i = 0; i < frames && !app.engine().quitRequested(); ++i) app.Frame();
-    if (options.screenshot) {
-        std::string error = "this build has no renderer";
-        if (!app.screenshot || !app.screenshot(*options.screenshot, error)) {
-            std::fprintf(stderr, "quillrun: screenshot failed: %s\n", error.c_str());
-            return 1;
-        }
-    }
+    if (options.screenshot) return SaveScreenshot(app, *options.screenshot);
     return 0;
 }

@@ -131,7 +131,23 @@ void Input::BeginFrame(float unscaledDt) {
         p.changed = false;
         ++it;
     }
+    // A press and release within one frame would never show as "began": the release (and anything
+    // after it for that pointer) waits for the next frame.
+    std::vector<PointerEvent> later;
+    std::set<int> deferred;
     for (const auto& e : pe) {
+        if (deferred.count(e.id)) {
+            later.push_back(e);
+            continue;
+        }
+        if (e.phase == PointerPhase::Up) {
+            auto it = s.pointers.find(e.id);
+            if (it != s.pointers.end() && it->second.touch.phase == TouchPhase::Began) {
+                deferred.insert(e.id);
+                later.push_back(e);
+                continue;
+            }
+        }
         auto& p = s.pointers[e.id];
         switch (e.phase) {
         case PointerPhase::Down:
@@ -156,6 +172,14 @@ void Input::BeginFrame(float unscaledDt) {
             break;
         }
         if (e.id == 0) s.mouse = e.pos;
+    }
+    if (!later.empty()) {
+        std::lock_guard lock(s.mutex);
+        s.queuedPointers.insert(s.queuedPointers.begin(), later.begin(), later.end());
+    }
+    if (!later.empty()) {
+        std::lock_guard lock(s.mutex);
+        s.queuedPointers.insert(s.queuedPointers.begin(), later.begin(), later.end());
     }
     s.keysDown.clear();
     s.keysUp.clear();

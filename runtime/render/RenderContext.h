@@ -5,6 +5,7 @@
 #include "runtime/core/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -29,6 +30,13 @@ struct PixelRect {
 struct TextLayout {
     TextureId texture = 0;
     int width = 0, height = 0; // pixels of the rendered text block
+};
+
+// What a window reports besides input (input goes straight into rt::Input).
+struct WindowEvents {
+    std::function<void()> quit;              // the window was closed / the app asked to end
+    std::function<void(bool paused)> pause;  // minimised or sent to the background, and back
+    std::function<void(bool focused)> focus; // keyboard focus gained or lost
 };
 
 class RenderContext {
@@ -70,8 +78,25 @@ public:
 
     // The current frame's pixels (RGBA8, top row first) and PNG output.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba) const = 0;
-    Color PixelAt(int x, int yFromBottom) const;
+    Color PixelAt(int x, int yFromBottom) const { return ReadPixel(x, yFromBottom); }
     virtual bool SavePng(const std::string& path, std::string& error) const = 0;
+
+    // One pixel of the current frame (clear outside the surface). The default reads the whole frame.
+    virtual Color ReadPixel(int x, int yFromBottom) const;
+
+    // Windows only: drains the platform's events into rt::Input and the given callbacks, and
+    // handles the full-screen toggle keys (F11, alt+enter). Nothing happens off-screen.
+    virtual void PollEvents(const WindowEvents& /*events*/) {}
+    virtual void SetFullscreen(bool /*on*/) {}
+    virtual bool fullscreen() const { return false; }
+
+    // Unique for the life of the process: texture ids kept by components are only good for the
+    // context with this serial (another context may later sit at the same address).
+    uint64_t serial() const { return serial_; }
+
+private:
+    static uint64_t NextSerial();
+    uint64_t serial_ = NextSerial();
 };
 
 } // namespace rt

@@ -516,15 +516,16 @@ TEST_F(Automation, MalformedLinesAreAnsweredAndTheDriverGoesOn) {
     EXPECT_EQ(Quit(), 0);
 }
 
-TEST_F(Automation, ClickAndScreenshotFailClearly) {
+TEST_F(Automation, ClickFailsClearlyAndScreenshotWritesAPng) {
     Start();
     ASSERT_TRUE(Ok(Ask({{"cmd", "load"}, {"scene", "demo"}})));
     EXPECT_TRUE(Refused(Ask({{"cmd", "click"}, {"path", "Nope"}}), "no object at 'Nope'"));
     EXPECT_TRUE(Refused(Ask({{"cmd", "click"}, {"path", "Demo/Floor"}}), "'Demo/Floor' has no button"));
     EXPECT_TRUE(Refused(Ask({{"cmd", "click"}}), "missing \"path\""));
     auto shot = data_.path() / "shot.png";
-    EXPECT_TRUE(Refused(Ask({{"cmd", "screenshot"}, {"path", shot.string()}}), "no renderer"));
-    EXPECT_FALSE(std::filesystem::exists(shot));
+    ASSERT_TRUE(Ok(Ask({{"cmd", "screenshot"}, {"path", shot.string()}})));
+    EXPECT_GT(std::filesystem::file_size(shot), 0u);
+    EXPECT_TRUE(Refused(Ask({{"cmd", "screenshot"}, {"path", "/nonexistent/dir/x.png"}}), "screenshot failed"));
     EXPECT_TRUE(Refused(Ask({{"cmd", "screenshot"}}), "missing \"path\""));
     EXPECT_EQ(Quit(), 0);
 }

@@ -1,0 +1,189 @@
+#include "runtime/render/RenderSystem.h"
+
+#include "runtime/core/Engine.h"
+#include "runtime/core/Object.h"
+#include "runtime/input/Input.h"
+#include "runtime/render/Camera.h"
+#include "runtime/render/GUI.h"
+#include "runtime/render/Renderer.h"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+// Tells every component of the renderer's object; the list is copied first because a callback may
+// add or remove components.
+void NotifyVisibility(Object& obj, bool visible) {
+    std::vector<Handle<Component>> targets;
+    targets.reserve(obj.components().size());
+    for (auto& c : obj.components())
+        if (!c->IsRemoved()) targets.emplace_back(c.get());
+    for (auto& h : targets) {
+        Component* c = h.get();
+        if (!c || c->IsRemoved()) continue;
+        if (visible)
+            c->OnBecameVisible();
+        else
+            c->OnBecameInvisible();
+    }
+}
+
+} // namespace
+
+void Renderer::OnDisable() {
+    // A renderer that stops drawing leaves the view; an object on its way out is told nothing more.
+    if (!visible_) return;
+    visible_ = false;
+    if (!object().IsDestroying()) NotifyVisibility(object(), false);
+}
+
+RenderSystem::RenderSystem(RenderContext* ctx) : ctx_(ctx), previous_(g_current) {
+    g_current = this;
+    if (ctx_) {
+        RenderContext::SetCurrent(ctx_);
+        Screen::SetSize(ctx_->width(), ctx_->height());
+    }
+}
+
+RenderSystem::~RenderSystem() {
+    if (g_current == this) g_current = previous_;
+    if (ctx_ && RenderContext::Current() == ctx_) RenderContext::SetCurrent(nullptr);
+}
+
+RenderSystem* RenderSystem::Current() {
+    return g_current;
+}
+
+int RenderSystem::AddOverlay(int order, std::function<void(RenderContext&)> draw) {
+    int id = nextId_++;
+    overlays_.push_back({id, order, std::move(draw)});
+    // Stable: overlays of the same order draw in the order they were added.
+    std::stable_sort(overlays_.begin(), overlays_.end(),
+                     [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    overlays_.erase(
+        std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
+        overlays_.end());
+}
+
+void RenderSystem::QueueGUI(int depth, float x, float y, float w, float h, TextureId texture, Color color) {
+    gui_.push_back({depth, x, y, w, h, texture, color});
+}
+
+void GUI::DrawTexture(ScreenRect rect, TextureId texture, Color color) {
+    if (RenderSystem* rs = RenderSystem::Current())
+        rs->QueueGUI(depth, rect.x, rect.y, rect.w, rect.h, texture, color);
+}
+
+void RenderSystem::FrameBegin(float) {
+    if (ctx_) Screen::SetSize(ctx_->width(), ctx_->height());
+    gui_.clear();
+    GUI::depth = 0;
+}
+
+void RenderSystem::Flush(TextureId texture) {
+    if (batch_.indices.empty()) {
+        batch_.Clear();
+        return;
+    }
+    ctx_->DrawTriangles(batch_.vertices, batch_.indices, texture);
+    ++drawCalls_;
+    batch_.Clear();
+}
+
+void RenderSystem::Render() {
+    renderersDrawn_ = 0;
+    drawCalls_ = 0;
+    if (!ctx_) return;
+    RenderContext::SetCurrent(ctx_);
+    Engine* engine = Engine::CurrentOrNull();
+    Camera* cam = engine ? Camera::main() : nullptr;
+    ctx_->BeginFrame(cam ? cam->backgroundColor : Color::Black());
+
+    items_.clear();
+    if (engine) {
+        engine->ForEachObject([this](Object& o) {
+            if (!o.activeInHierarchy()) return;
+            for (auto& c : o.components()) {
+                if (c->IsRemoved() || !c->enabled()) continue;
+                if (auto* r = dynamic_cast<Renderer*>(c.get())) items_.push_back({r, r->sortingOrder});
+            }
+        });
+    }
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const Item& a, const Item& b) { return a.order < b.order; });
+
+    std::vector<std::pair<Handle<Renderer>, bool>> changes;
+    if (cam) {
+        const Bounds2D view = cam->viewBounds();
+        const float ppu = cam->pixelsPerUnit();
+        const Vec2 camPos = cam->transform().position().xy();
+        const Vec2 half{static_cast<float>(ctx_->width()) * 0.5f, static_cast<float>(ctx_->height()) * 0.5f};
+        TextureId batchTexture = 0;
+        for (const Item& it : items_) {
+            Renderer* r = it.renderer;
+            Bounds2D b;
+            bool visible = r->GetBounds(b) && b.Overlaps(view);
+            if (visible != r->visible_) {
+                r->visible_ = visible;
+                changes.emplace_back(Handle<Renderer>(r), visible);
+            }
+            if (!visible) continue;
+            TextureId tex = r->Texture(*ctx_);
+            if (tex != batchTexture) {
+                Flush(batchTexture);
+                batchTexture = tex;
+            }
+            std::size_t first = batch_.vertices.size();
+            r->BuildMesh(batch_, ppu);
+            for (std::size_t i = first; i < batch_.vertices.size(); ++i) {
+                Vec2& p = batch_.vertices[i].pos;
+                p = {(p.x - camPos.x) * ppu + half.x, (p.y - camPos.y) * ppu + half.y};
+            }
+            ++renderersDrawn_;
+        }
+        Flush(batchTexture);
+    } else {
+        // Without a camera nothing is in view.
+        for (const Item& it : items_)
+            if (it.renderer->visible_) {
+                it.renderer->visible_ = false;
+                changes.emplace_back(Handle<Renderer>(it.renderer), false);
+            }
+    }
+
+    for (std::size_t i = 0; i < overlays_.size(); ++i) {
+        auto draw = overlays_[i].draw; // an overlay may add or remove overlays while drawing
+        if (draw) draw(*ctx_);
+    }
+    ctx_->SetClip(std::nullopt);
+
+    for (auto& [h, visible] : changes)
+        if (Renderer* r = h.get(); r && !r->IsRemoved()) NotifyVisibility(r->object(), visible);
+}
+
+void RenderSystem::Present() {
+    if (!ctx_) return;
+    // Higher depth first; equal depths in call order.
+    std::stable_sort(gui_.begin(), gui_.end(),
+                     [](const GuiCommand& a, const GuiCommand& b) { return a.depth > b.depth; });
+    for (const GuiCommand& g : gui_) {
+        const Vertex2D v[4] = {{{g.x, g.y}, g.color, {0, 1}},
+                               {{g.x + g.w, g.y}, g.color, {1, 1}},
+                               {{g.x + g.w, g.y + g.h}, g.color, {1, 0}},
+                               {{g.x, g.y + g.h}, g.color, {0, 0}}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        ctx_->DrawTriangles(v, idx, g.texture);
+    }
+    gui_.clear();
+    ctx_->EndFrame();
+}
+
+} // namespace rt

@@ -1,0 +1,33 @@
+#pragma once
+// Base of everything the render system draws in the world: it hands over world-space triangles and
+// the bounds used for culling and the visibility callbacks.
+#include "runtime/core/Component.h"
+#include "runtime/render/Geometry.h"
+#include "runtime/render/RenderContext.h"
+
+namespace rt {
+
+class Renderer : public Component {
+public:
+    // Lower orders are drawn first; equal orders keep scene order.
+    int sortingOrder = 0;
+
+    // World-space bounds of what is drawn; false when there is nothing to draw.
+    virtual bool GetBounds(Bounds2D& out) const = 0;
+    // Appends world-space triangles; pixelsPerUnit says how finely curves must be cut.
+    virtual void BuildMesh(Mesh2D& out, float pixelsPerUnit) = 0;
+    // The texture the triangles sample (0: plain colour).
+    virtual TextureId Texture(RenderContext& /*ctx*/) { return 0; }
+
+    // Inside the main camera's view as of the last frame drawn.
+    bool isVisible() const { return visible_; }
+
+    // Subclasses that override OnDisable call this one.
+    void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    bool visible_ = false;
+};
+
+} // namespace rt
