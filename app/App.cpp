@@ -53,10 +53,6 @@ bool App::Init() {
     // UI pointer routing right after input, so behaviours see settled "over UI" answers.
     events_ = std::make_unique<rt::ui::EventSystem>(engine_);
     engine_.AddSystem(events_.get());
-    // Headless runs and tests never open the sound device; sources still advance in time.
-    bool silent = options_.headless || options_.automation;
-    audio_ = std::make_unique<rt::AudioSystem>(silent ? rt::AudioSystem::Output::Silent : rt::AudioSystem::Output::Device);
-    engine_.AddSystem(audio_.get());
     engine_.AddSystem(flush_.get());
 
     auto list = rt::LoadBuildList("scenes/build.json");
@@ -67,6 +63,12 @@ bool App::Init() {
     engine_.SetBuildList(*list);
     rt::InstallSceneLoader(engine_);
     return true;
+}
+
+void App::InitAudio(bool device) {
+    if (audio_) engine_.RemoveSystem(audio_.get());
+    audio_ = std::make_unique<rt::AudioSystem>(device ? rt::AudioSystem::Output::Device : rt::AudioSystem::Output::Silent);
+    engine_.AddSystem(audio_.get());
 }
 
 bool LoadSceneByText(rt::Engine& engine, const std::string& nameOrIndex) {

@@ -35,6 +35,8 @@ public:
 
     // False (with a message on stderr) when the content or data folder cannot be used.
     bool Init();
+    // The sound device for windowed play; headless runs and tests mix silently (sources still advance).
+    void InitAudio(bool device);
     // Starts the first scene (the --scene one, else the first of the build list).
     bool StartFirstScene();
     void Frame() { engine_.Tick(options_.dt); }

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     // Headless runs draw off-screen, so screenshots show what a window would.
     if (!windowed && !app.InitRendering(false, renderError))
         rt::Log::Warning("drawing is off: " + renderError);
+    app.InitAudio(windowed);
 
     if (options.automation) {
         app::AutomationDriver driver(app);
