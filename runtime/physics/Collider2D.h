@@ -95,6 +95,8 @@ protected:
     Vec3 builtScale_{};
     Vec2 builtRelPos_{};
     float builtRelAngle_ = 0;
+    int builtLayer_ = 0;  // the object's layer when the fixtures were last filtered
+    std::size_t watchIndex_ = 0; // slot in the world's collider list
     bool dirty_ = true;   // the shape must be rebuilt
     bool queued_ = false; // waiting in the world's queue
 };
@@ -119,7 +121,8 @@ private:
     float radius_ = 0.5f;
 };
 
-// A convex outline (the hull of the points); more than 8 points are thinned to 8 evenly picked ones.
+// Any simple outline (no self-crossings), either winding, convex or not: it is split into convex
+// pieces for the solver. Points closer than the solver's slop are merged.
 class PolygonCollider2D : public Collider2D {
 public:
     PolygonCollider2D() : Collider2D(Kind::Polygon) {}

@@ -1,7 +1,11 @@
 #pragma once
 // Joints between the Rigidbody2D on this object and `connectedBody` (empty: the world). Anchors are
 // in each body's local space; with no connected body, connectedAnchor is a world point. Removing the
-// component removes the joint; the joint also ends when either body goes.
+// component removes the joint, and so does removing this object's body. When the connected body is
+// removed the joint stays, held to the world where it held the body then (connectedBody reads empty,
+// connectedAnchor becomes that world point, the distance and the hinge's angle carry on).
+// Auto-configured values are taken once per connection: disabling and re-enabling the joint keeps
+// them; assigning another connectedBody configures afresh.
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
 #include "runtime/core/Math.h"
@@ -40,6 +44,9 @@ protected:
     Kind kind_;
     PhysicsWorld* world_ = nullptr;
     b2Joint* joint_ = nullptr;
+    Rigidbody2D* builtConnected_ = nullptr; // compared only, never followed: spots a new connectedBody
+    float referenceAngle_ = 0;              // radians, connected minus own, when configured
+    bool configured_ = false;
     bool dirty_ = true;
     bool broken_ = false; // a body it joined went away
 };

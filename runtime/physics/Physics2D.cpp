@@ -71,16 +71,6 @@ private:
     float length_;
 };
 
-std::vector<RaycastHit2D> Ray(Vec2 origin, Vec2 direction, float distance, uint32_t mask, bool all) {
-    auto* w = ReadyWorld();
-    Vec2 dir = direction.Normalized();
-    float length = std::min(distance, kMaxCast);
-    if (!w || dir.SqrLength() == 0 || !(length > 0)) return {};
-    RayCollector cb(mask, w->owner.queriesHitTriggers, all, length);
-    w->world.RayCast(&cb, ToB2(origin), ToB2(origin + dir * length));
-    return NearestPerCollider(std::move(cb.hits));
-}
-
 class FixtureCollector final : public b2QueryCallback {
 public:
     bool ReportFixture(b2Fixture* f) override {
@@ -89,6 +79,28 @@ public:
     }
     std::vector<b2Fixture*> fixtures;
 };
+
+std::vector<RaycastHit2D> Ray(Vec2 origin, Vec2 direction, float distance, uint32_t mask, bool all) {
+    auto* w = ReadyWorld();
+    Vec2 dir = direction.Normalized();
+    float length = std::min(distance, kMaxCast);
+    if (!w || dir.SqrLength() == 0 || !(length > 0)) return {};
+    RayCollector cb(mask, w->owner.queriesHitTriggers, all, length);
+    w->world.RayCast(&cb, ToB2(origin), ToB2(origin + dir * length));
+    // Box2D's ray tests skip shapes that contain the origin; a ray starting inside hits at once.
+    b2Vec2 p = ToB2(origin);
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(b2_epsilon, b2_epsilon);
+    box.upperBound = p + b2Vec2(b2_epsilon, b2_epsilon);
+    FixtureCollector found;
+    w->world.QueryAABB(&found, box);
+    for (b2Fixture* f : found.fixtures) {
+        Collider2D* c = ColliderOf(f);
+        if (Accepts(c, mask, w->owner.queriesHitTriggers) && f->TestPoint(p))
+            cb.hits.push_back(MakeHit(c, p, ToB2(-dir), 0, length));
+    }
+    return NearestPerCollider(std::move(cb.hits));
+}
 
 std::vector<RaycastHit2D> Cast(Vec2 origin, float radius, Vec2 direction, float distance, uint32_t mask) {
     auto* w = ReadyWorld();

@@ -4,10 +4,13 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Transform.h"
+#include "runtime/physics/detail/Convex.h"
 #include "runtime/physics/detail/WorldImpl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <typeinfo>
 
 namespace rt {
 
@@ -76,7 +79,7 @@ void PhysicsWorld::AfterPhysicsStep() { impl_->Dispatch(); }
 
 void PhysicsWorld::ComponentRemoved(Component& c) {
     if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) impl_->Remove(rb);
-    else if (auto* col = dynamic_cast<Collider2D*>(&c)) impl_->Remove(col);
+    else if (auto* col = dynamic_cast<Collider2D*>(&c)) impl_->Remove(col, true);
     else if (auto* j = dynamic_cast<Joint2D*>(&c)) impl_->Remove(j);
     else if (auto* f = dynamic_cast<ConstantForce2D*>(&c)) impl_->Remove(f);
 }
@@ -163,6 +166,7 @@ void WorldImpl::Add(Rigidbody2D* rb) {
 }
 void WorldImpl::Add(Collider2D* c) {
     c->world_ = &owner;
+    c->watchIndex_ = colliders.size();
     colliders.push_back({&c->object().transform(), c});
     Queue(*c, true);
 }
@@ -205,8 +209,9 @@ void WorldImpl::Adopt(Engine& engine) {
 
 void WorldImpl::Remove(Rigidbody2D* rb) {
     if (rb->world_ != &owner) return;
+    ReleaseJointsTo(*rb);
     if (rb->body_) {
-        // Colliders on it become static (or join a parent body) at the next step; its joints end.
+        // Colliders on it become static (or join a parent body) at the next step; its own joints end.
         world.DestroyBody(rb->body_);
         rb->body_ = nullptr;
     }
@@ -214,14 +219,38 @@ void WorldImpl::Remove(Rigidbody2D* rb) {
     EraseOne(bodies, rb);
 }
 
-void WorldImpl::Remove(Collider2D* c) {
+void WorldImpl::Remove(Collider2D* c, bool notify) {
     if (c->world_ != &owner) return;
+    std::size_t firstEvent = events.size();
     DestroyFixtures(*c);
     c->world_ = nullptr;
     if (c->queued_) EraseOne(queue, c);
     c->queued_ = false;
-    auto it = std::find_if(colliders.begin(), colliders.end(), [c](const Watched& w) { return w.collider == c; });
-    if (it != colliders.end()) colliders.erase(it);
+    std::size_t i = c->watchIndex_;
+    if (i < colliders.size() && colliders[i].collider == c) {
+        colliders[i] = colliders.back();
+        colliders[i].collider->watchIndex_ = i;
+        colliders.pop_back();
+    }
+    if (notify) DeliverRemovalExits(firstEvent, *c);
+    else events.resize(std::min(events.size(), firstEvent)); // a destructor: nobody can be told
+}
+
+void WorldImpl::ReleaseJointsTo(Rigidbody2D& rb) {
+    for (Joint2D* j : joints) {
+        if (j->builtConnected_ != &rb) continue;
+        j->builtConnected_ = nullptr;
+        j->connectedBody.reset();
+        if (!rb.body_) continue;
+        // The same world point and the same angle measured against the world's zero.
+        j->connectedAnchor = FromB2(rb.body_->GetWorldPoint(physics_detail::ToB2(j->connectedAnchor)));
+        j->referenceAngle_ -= rb.body_->GetAngle();
+        if (j->joint_) {
+            world.DestroyJoint(j->joint_);
+            j->joint_ = nullptr;
+        }
+        j->dirty_ = true;
+    }
 }
 
 void WorldImpl::Remove(Joint2D* j) {
@@ -403,20 +432,18 @@ void WorldImpl::BuildCollider(Collider2D& c) {
     fd.friction = c.friction_;
     fd.restitution = c.bounciness_;
     fd.isSensor = c.isTrigger_;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    fd.userData.pointer = FixtureTag(c);
+    c.builtLayer_ = c.object().layer;
     auto add = [&](const b2Shape& shape) {
         fd.shape = &shape;
         c.fixtures_.push_back(body->CreateFixture(&fd));
     };
-    auto addPolygon = [&](std::vector<b2Vec2> pts) {
-        if (pts.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) {
-            std::vector<b2Vec2> thin;
-            for (int i = 0; i < b2_maxPolygonVertices; ++i)
-                thin.push_back(pts[i * pts.size() / b2_maxPolygonVertices]);
-            pts = std::move(thin);
-        }
-        // Box2D swaps a degenerate outline for a unit box; refuse it here instead.
+    // A convex piece of at most b2_maxPolygonVertices points.
+    auto addPolygon = [&](const std::vector<b2Vec2>& pts) {
+        // Box2D swaps a degenerate outline (one its welding would collapse) for a unit box; refuse it here.
         if (pts.size() < 3 || PolygonArea(pts) < b2_linearSlop * b2_linearSlop) return;
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            if (b2Distance(pts[i], pts[(i + 1) % pts.size()]) < b2_linearSlop) return;
         b2PolygonShape poly;
         poly.Set(pts.data(), static_cast<int32>(pts.size()));
         add(poly);
@@ -432,9 +459,14 @@ void WorldImpl::BuildCollider(Collider2D& c) {
         shape.m_radius = static_cast<CircleCollider2D&>(c).radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
         if (shape.m_radius > 0) add(shape);
     } else if (c.kind_ == Collider2D::Kind::Polygon) {
-        std::vector<b2Vec2> pts;
-        for (Vec2 p : static_cast<PolygonCollider2D&>(c).points()) pts.push_back(toBody(p));
-        addPolygon(std::move(pts));
+        std::vector<Vec2> outline;
+        for (Vec2 p : static_cast<PolygonCollider2D&>(c).points()) outline.push_back(FromB2(toBody(p)));
+        // Any simple outline: concave or with many points, it becomes several convex fixtures.
+        for (const std::vector<Vec2>& piece : ConvexPieces(outline, b2_maxPolygonVertices, kMinEdge)) {
+            std::vector<b2Vec2> pts;
+            for (Vec2 p : piece) pts.push_back(physics_detail::ToB2(p));
+            addPolygon(pts);
+        }
     } else {
         auto* edge = static_cast<EdgeCollider2D*>(&c);
         const std::vector<Vec2>& points = edge->points();
@@ -481,6 +513,7 @@ void WorldImpl::BuildCollider(Collider2D& c) {
 
 void WorldImpl::ApplyMaterial(Collider2D& c) {
     for (b2Fixture* f : c.fixtures_) {
+        f->GetUserData().pointer = FixtureTag(c);
         f->SetSensor(c.isTrigger_);
         f->SetFriction(c.friction_);
         f->SetRestitution(c.bounciness_);
@@ -513,17 +546,27 @@ void WorldImpl::BuildJoint(Joint2D& j) {
         Log::Warning("Joint on '" + j.object().Path() + "' connects a body to itself");
         return;
     }
+    if (other != j.builtConnected_) j.configured_ = false; // a new connection configures afresh
+    j.builtConnected_ = other;
     b2Vec2 localA = physics_detail::ToB2(j.anchor);
-    if (j.autoConfigureConnectedAnchor) j.connectedAnchor = FromB2(b->GetLocalPoint(a->GetWorldPoint(localA)));
+    auto* dist = j.kind_ == Joint2D::Kind::Distance ? static_cast<DistanceJoint2D*>(&j) : nullptr;
+    if (!j.configured_) {
+        if (j.autoConfigureConnectedAnchor) j.connectedAnchor = FromB2(b->GetLocalPoint(a->GetWorldPoint(localA)));
+        if (dist && dist->autoConfigureDistance)
+            dist->distance = b2Distance(a->GetWorldPoint(localA), b->GetWorldPoint(physics_detail::ToB2(j.connectedAnchor)));
+        j.referenceAngle_ = b->GetAngle() - a->GetAngle();
+        j.configured_ = true;
+    }
     b2Vec2 localB = physics_detail::ToB2(j.connectedAnchor);
     b2Joint* made = nullptr;
-    if (auto* hinge = dynamic_cast<HingeJoint2D*>(&j)) {
+    if (j.kind_ == Joint2D::Kind::Hinge) {
+        auto* hinge = static_cast<HingeJoint2D*>(&j);
         b2RevoluteJointDef d;
         d.bodyA = a;
         d.bodyB = b;
         d.localAnchorA = localA;
         d.localAnchorB = localB;
-        d.referenceAngle = b->GetAngle() - a->GetAngle();
+        d.referenceAngle = j.referenceAngle_;
         d.collideConnected = j.enableCollision;
         // Box2D measures the connected body against this one; the component the other way round.
         d.enableMotor = hinge->useMotor;
@@ -533,15 +576,13 @@ void WorldImpl::BuildJoint(Joint2D& j) {
         d.lowerAngle = std::min(-hinge->upperAngle, -hinge->lowerAngle) * kDeg2Rad;
         d.upperAngle = std::max(-hinge->upperAngle, -hinge->lowerAngle) * kDeg2Rad;
         made = world.CreateJoint(&d);
-    } else if (auto* dist = dynamic_cast<DistanceJoint2D*>(&j)) {
+    } else if (dist) {
         b2DistanceJointDef d;
         d.bodyA = a;
         d.bodyB = b;
         d.localAnchorA = localA;
         d.localAnchorB = localB;
         d.collideConnected = j.enableCollision;
-        if (dist->autoConfigureDistance)
-            dist->distance = b2Distance(a->GetWorldPoint(localA), b->GetWorldPoint(localB));
         d.length = std::max(dist->distance, b2_linearSlop);
         d.maxLength = d.length;
         d.minLength = dist->maxDistanceOnly ? 0.0f : d.length;
@@ -552,7 +593,7 @@ void WorldImpl::BuildJoint(Joint2D& j) {
         d.bodyB = b;
         d.localAnchorA = localA;
         d.localAnchorB = localB;
-        d.referenceAngle = b->GetAngle() - a->GetAngle();
+        d.referenceAngle = j.referenceAngle_;
         d.collideConnected = j.enableCollision;
         made = world.CreateJoint(&d);
     }
@@ -577,6 +618,12 @@ void WorldImpl::SyncJointFields(Joint2D& j) {
 
 void WorldImpl::Sync() {
     if (world.IsLocked()) return;
+    SyncBodies();
+    SyncColliders();
+    SyncJoints();
+}
+
+void WorldImpl::SyncBodies() {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         Rigidbody2D& rb = *bodies[i];
         if (!rb.body_) {
@@ -585,21 +632,44 @@ void WorldImpl::Sync() {
         }
         ApplyBodyFields(rb);
         Transform& t = rb.transform();
-        if (t.hasChanged) {
-            // A script moved it: teleport.
-            b2Transform pose = PoseOf(t);
-            if (!(pose.p == rb.body_->GetPosition()) || pose.q.GetAngle() != rb.body_->GetAngle()) {
-                rb.body_->SetTransform(pose.p, pose.q.GetAngle());
-                rb.body_->SetAwake(true);
-            }
+        if (!t.hasChanged) continue;
+        // A script moved it: teleport. The flag stays up for the collider pass (a rescale rebuilds
+        // its shapes) and comes down after it.
+        b2Transform pose = PoseOf(t);
+        if (!(pose.p == rb.body_->GetPosition()) || pose.q.GetAngle() != rb.body_->GetAngle()) {
+            rb.body_->SetTransform(pose.p, pose.q.GetAngle());
+            rb.body_->SetAwake(true);
         }
+        movedBodies.push_back(&t);
     }
-    // Moved colliders: only the transform flag is read for the many that stay put.
-    for (auto [t, c] : colliders) {
-        if (!t->hasChanged) continue;
-        t->hasChanged = false;
+}
+
+bool WorldImpl::AnyLayerIgnored() const {
+    for (uint32_t m : collides)
+        if (m != kAllLayers) return true;
+    return false;
+}
+
+void WorldImpl::SyncColliders() {
+    // Moved colliders: only the transform flag is read for the many that stay put (the core keeps no
+    // list of moved transforms to read instead).
+    for (const Watched& w : colliders) {
+        if (!w.transform->hasChanged) continue;
+        w.transform->hasChanged = false;
+        Collider2D* c = w.collider;
         if (!c->dirty_ && !c->fixtures_.empty() && ColliderMoved(*c)) Queue(*c, true);
     }
+    // Layers only matter to contacts while some pair of layers is ignored.
+    if (AnyLayerIgnored())
+        for (const Watched& w : colliders) {
+            Collider2D* c = w.collider;
+            int layer = w.transform->object().layer;
+            if (layer == c->builtLayer_) continue;
+            c->builtLayer_ = layer;
+            // Contacts it has are filtered again; pairs it may now make are looked for.
+            for (b2Fixture* f : c->fixtures_) f->Refilter();
+            if (c->body_) c->body_->SetAwake(true);
+        }
     if (!queue.empty()) {
         auto work = std::move(queue);
         queue.clear();
@@ -614,15 +684,22 @@ void WorldImpl::Sync() {
             }
         }
     }
-    for (Rigidbody2D* rb : bodies) rb->transform().hasChanged = false;
+    for (Transform* t : movedBodies) t->hasChanged = false;
+    movedBodies.clear();
+}
+
+void WorldImpl::SyncJoints() {
     for (std::size_t i = 0; i < joints.size(); ++i) {
         Joint2D& j = *joints[i];
         if (j.broken_) continue;
-        if (!Live(j)) {
-            if (j.joint_) {
-                world.DestroyJoint(j.joint_);
-                j.joint_ = nullptr;
-            }
+        bool live = Live(j);
+        // A new connectedBody (or one assigned while unbuilt): rebuilt against it.
+        if (j.joint_ && (!live || j.connectedBody.get() != j.builtConnected_)) {
+            world.DestroyJoint(j.joint_);
+            j.joint_ = nullptr;
+            j.dirty_ = true;
+        }
+        if (!live) {
             j.dirty_ = true;
             continue;
         }
@@ -676,12 +753,43 @@ bool WorldImpl::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     return (collides[la] & (1u << lb)) != 0;
 }
 
+namespace {
+// Physics' own components hear no contacts; anything else (a game behaviour) may.
+bool MayListen(const Component& c) {
+    // Type identity by address: a type seen twice only costs a needless (empty) call.
+    static const std::type_info* const silent[] = {
+        &typeid(Rigidbody2D),     &typeid(BoxCollider2D),  &typeid(CircleCollider2D),
+        &typeid(PolygonCollider2D), &typeid(EdgeCollider2D), &typeid(HingeJoint2D),
+        &typeid(DistanceJoint2D), &typeid(FixedJoint2D),   &typeid(SurfaceEffector2D),
+        &typeid(ConstantForce2D)};
+    const std::type_info* t = &typeid(c);
+    for (const std::type_info* s : silent)
+        if (t == s) return false;
+    return true;
+}
+
+bool AnyListener(const Object& o) {
+    for (const auto& comp : o.components())
+        if (!comp->IsRemoved() && MayListen(*comp)) return true;
+    return false;
+}
+
+// Someone on the collider's object or on its body's object may hear about its contacts.
+bool Heard(const Collider2D& c) {
+    if (AnyListener(c.object())) return true;
+    Rigidbody2D* rb = c.attachedRigidbody();
+    return rb && &rb->object() != &c.object() && AnyListener(rb->object());
+}
+} // namespace
+
 void WorldImpl::BeginContact(b2Contact* contact) {
     Collider2D* a = ColliderOf(contact->GetFixtureA());
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b || a == b) return;
     auto key = std::minmax<const Collider2D*>(a, b);
     if (touching[key]++ > 0) return; // already touching through another fixture
+    // Most drawn-line pieces and loose props have nobody listening: no event to buffer.
+    if (!Heard(*a) && !Heard(*b)) return;
     ContactEvent ev;
     ev.a = a;
     ev.b = b;
@@ -709,6 +817,7 @@ void WorldImpl::EndContact(b2Contact* contact) {
     if (it == touching.end()) return;
     if (--it->second > 0) return;
     touching.erase(it);
+    if (!Heard(*a) && !Heard(*b)) return;
     ContactEvent ev;
     ev.a = a;
     ev.b = b;
@@ -718,9 +827,13 @@ void WorldImpl::EndContact(b2Contact* contact) {
 }
 
 void WorldImpl::PreSolve(b2Contact* contact, const b2Manifold*) {
+    // Every touching contact comes here every step: decide from the fixtures' tags alone.
+    if (!((contact->GetFixtureA()->GetUserData().pointer | contact->GetFixtureB()->GetUserData().pointer) &
+          kEffectorTag))
+        return;
     Collider2D* a = ColliderOf(contact->GetFixtureA());
     Collider2D* b = ColliderOf(contact->GetFixtureB());
-    if (!a || !b || !(a->usedByEffector_ || b->usedByEffector_)) return;
+    if (!a || !b) return;
     auto effector = [](Collider2D* c) -> SurfaceEffector2D* {
         if (!c->usedByEffector_) return nullptr;
         auto* e = c->object().GetComponent<SurfaceEffector2D>();
@@ -737,15 +850,6 @@ void WorldImpl::PreSolve(b2Contact* contact, const b2Manifold*) {
 }
 
 namespace {
-// Every component that hears about contacts of `c`: those on its object, then on its body's object.
-std::vector<Handle<Component>> ListenersOf(Collider2D& c) {
-    std::vector<Handle<Component>> out;
-    for (auto& comp : c.object().components()) out.emplace_back(comp.get());
-    if (Rigidbody2D* rb = c.attachedRigidbody(); rb && &rb->object() != &c.object())
-        for (auto& comp : rb->object().components()) out.emplace_back(comp.get());
-    return out;
-}
-
 Collision2D CollisionFor(Collider2D& self, Collider2D& other, const ContactEvent& ev, bool selfIsA) {
     Collision2D col;
     col.collider = &other;
@@ -765,33 +869,56 @@ Collision2D CollisionFor(Collider2D& self, Collider2D& other, const ContactEvent
 }
 } // namespace
 
+void WorldImpl::Deliver(const ContactEvent& ev, bool selfIsA) {
+    const Handle<Collider2D>& selfH = selfIsA ? ev.a : ev.b;
+    const Handle<Collider2D>& otherH = selfIsA ? ev.b : ev.a;
+    if (!selfH || !otherH) return;
+    // Taken, not shared: a handler may remove a collider, whose exits are delivered from in here.
+    std::vector<Handle<Component>> listeners = std::move(listenerScratch);
+    listeners.clear();
+    // Those on its object, then on its body's object.
+    Collider2D& self = *selfH;
+    for (auto& comp : self.object().components())
+        if (MayListen(*comp)) listeners.emplace_back(comp.get());
+    if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->object() != &self.object())
+        for (auto& comp : rb->object().components())
+            if (MayListen(*comp)) listeners.emplace_back(comp.get());
+    for (auto& h : listeners) {
+        // Handlers may destroy anything: look again before every call.
+        if (!selfH || !otherH) break;
+        Component* comp = h.get();
+        if (!comp || comp->IsRemoved()) continue;
+        if (ev.trigger) {
+            if (ev.begin) comp->OnTriggerEnter2D(*otherH);
+            else comp->OnTriggerExit2D(*otherH);
+        } else {
+            // Built per call: an earlier handler may have removed a body it names.
+            Collision2D col = CollisionFor(*selfH, *otherH, ev, selfIsA);
+            if (ev.begin) comp->OnCollisionEnter2D(col);
+            else comp->OnCollisionExit2D(col);
+        }
+    }
+    listeners.clear();
+    listenerScratch = std::move(listeners);
+}
+
 void WorldImpl::Dispatch() {
     if (events.empty()) return;
     auto batch = std::move(events);
     events.clear();
     for (const ContactEvent& ev : batch) {
-        for (int side = 0; side < 2; ++side) {
-            const Handle<Collider2D>& selfH = side == 0 ? ev.a : ev.b;
-            const Handle<Collider2D>& otherH = side == 0 ? ev.b : ev.a;
-            if (!selfH || !otherH) break;
-            auto listeners = ListenersOf(*selfH);
-            for (auto& h : listeners) {
-                // Handlers may destroy anything: look again before every call.
-                if (!selfH || !otherH) break;
-                Component* comp = h.get();
-                if (!comp || comp->IsRemoved()) continue;
-                if (ev.trigger) {
-                    if (ev.begin) comp->OnTriggerEnter2D(*otherH);
-                    else comp->OnTriggerExit2D(*otherH);
-                } else {
-                    // Built per call: an earlier handler may have removed a body it names.
-                    Collision2D col = CollisionFor(*selfH, *otherH, ev, side == 0);
-                    if (ev.begin) comp->OnCollisionEnter2D(col);
-                    else comp->OnCollisionExit2D(col);
-                }
-            }
-        }
+        Deliver(ev, true);
+        Deliver(ev, false);
     }
+}
+
+void WorldImpl::DeliverRemovalExits(std::size_t firstEvent, const Collider2D& removed) {
+    if (firstEvent >= events.size()) return;
+    std::vector<ContactEvent> exits(std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(firstEvent)),
+                                    std::make_move_iterator(events.end()));
+    events.resize(firstEvent);
+    // Only the survivors hear: the removed side is on its way out (its OnDestroy has run).
+    for (const ContactEvent& ev : exits) Deliver(ev, ev.a.get() != &removed);
 }
 
 } // namespace rt::physics_detail

@@ -1,6 +1,10 @@
 #pragma once
 // The 2D physics system: owns the simulation, keeps bodies in step with transforms and delivers
 // contact callbacks. Add it to an engine with engine.AddSystem(&world); remove it before it dies.
+// Contact callbacks are buffered and delivered after each step, to the components (other than
+// physics' own) on each collider's object and its body's object. When a collider is removed, the
+// other side of each contact it had hears the exit at once, during the removal, while the removed
+// collider can still be named (later it would be gone); the removed side hears nothing more.
 #include "runtime/core/Math.h"
 #include "runtime/core/System.h"
 
@@ -40,7 +44,8 @@ public:
     Vec2 gravity() const;
     void SetGravity(Vec2 g);
 
-    // Collision matrix of layers 0..31 (symmetric). Takes effect for new contacts at once.
+    // Collision matrix of layers 0..31 (symmetric), by Object::layer. Changes here, and to an object's
+    // layer, take effect at the next step (contacts already made are filtered again).
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
 

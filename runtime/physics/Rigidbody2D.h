@@ -20,6 +20,7 @@ class Rigidbody2D : public Component {
 public:
     ~Rigidbody2D() override;
 
+    // Changing the type keeps the velocity (a static body stops) and, back to dynamic, the mass field.
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     float mass = 1;
     float gravityScale = 1;

@@ -17,7 +17,15 @@ namespace rt::physics_detail {
 
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
-inline Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+// A fixture's user data is its collider, with the low bit set while the collider feeds an effector:
+// the per-contact effector check then reads only the fixture, which the solver has at hand.
+constexpr uintptr_t kEffectorTag = 1;
+inline Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer & ~kEffectorTag);
+}
+inline uintptr_t FixtureTag(const Collider2D& c) {
+    return reinterpret_cast<uintptr_t>(&c) | (c.usedByEffector() ? kEffectorTag : 0);
+}
 
 struct ContactEvent {
     Handle<Collider2D> a, b;
@@ -38,7 +46,8 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     void Add(ConstantForce2D* f);
     void Adopt(Engine& engine);
     void Remove(Rigidbody2D* rb);
-    void Remove(Collider2D* c);
+    // `notify`: removed by the engine (not a destructor), so survivors may hear their exits at once.
+    void Remove(Collider2D* c, bool notify = false);
     void Remove(Joint2D* j);
     void Remove(ConstantForce2D* f);
 
@@ -47,6 +56,16 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     void Step(float dt);
     void WriteBack();
     void Dispatch();
+    // Delivers one buffered event to the listeners of one side (`selfIsA`: the side of event.a).
+    void Deliver(const ContactEvent& ev, bool selfIsA);
+    // Exits of contacts with a collider being removed, delivered while it can still be named.
+    void DeliverRemovalExits(std::size_t firstEvent, const Collider2D& removed);
+    // Re-anchors joints held by `rb` to the world where they hold now, before the body goes.
+    void ReleaseJointsTo(Rigidbody2D& rb);
+    void SyncBodies();
+    void SyncColliders();
+    void SyncJoints();
+    bool AnyLayerIgnored() const;
 
     b2Body* BuildBody(Rigidbody2D& rb);
     void ApplyBodyFields(Rigidbody2D& rb);
@@ -81,11 +100,14 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
         Transform* transform;
         Collider2D* collider;
     };
+    // Swap-removed: each collider knows its slot (Collider2D::watchIndex_).
     std::vector<Watched> colliders;
     std::vector<Collider2D*> queue;
+    std::vector<Transform*> movedBodies; // teleported this sync; flags cleared after the collider pass
     std::vector<Joint2D*> joints;
     std::vector<ConstantForce2D*> forces;
     std::vector<ContactEvent> events;
+    std::vector<Handle<Component>> listenerScratch; // reused by Deliver, so dispatch does not allocate
     // Touching fixture pairs per collider pair: a collider may be several fixtures.
     std::map<std::pair<const Collider2D*, const Collider2D*>, int> touching;
     bool stepping = false;

@@ -9,9 +9,11 @@
 #include "runtime/physics/Physics2D.h"
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
+#include "runtime/physics/detail/Convex.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -177,6 +179,86 @@ TEST(PhysicsBodies, ConstantForceAcceleratesWhileEnabled) {
     EXPECT_FLOAT_EQ(rb->velocity().x, v);
 }
 
+
+TEST(PhysicsBodies, ForcesOffCentreAndTorquesTurnTheBodyByItsInertia) {
+    // A disc of radius 0.5 and mass 2: I = m r^2 / 2 = 0.25 about its centre.
+    struct Case {
+        const char* name;
+        bool impulse;
+        bool torque;
+        float amount;    // torque, or the y force at (centre.x + 0.5, centre.y)
+        Vec2 expectedDv; // per unit of `scale`
+        float expectedDw; // rad/s per unit of `scale`, counter-clockwise
+    };
+    for (const Case& c : {Case{"impulse at the rim", true, false, 2, {0, 1}, 4},
+                          Case{"impulse at the rim, downwards", true, false, -2, {0, -1}, -4},
+                          Case{"angular impulse", true, true, 1, {0, 0}, 4},
+                          Case{"force at the rim for one step", false, false, 2, {0, 1}, 4},
+                          Case{"torque for one step", false, true, -1, {0, 0}, -4}}) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        rt::Object* disc = s.Ball({3, 4}, 0.5f);
+        auto* rb = disc->GetComponent<rt::Rigidbody2D>();
+        rb->gravityScale = 0;
+        rb->mass = 2;
+        rb->angularDrag = 0;
+        s.Step();
+        ASSERT_NEAR(rb->inertia(), 0.25f, 1e-4);
+        const rt::ForceMode2D mode = c.impulse ? rt::ForceMode2D::Impulse : rt::ForceMode2D::Force;
+        if (c.torque) rb->AddTorque(c.amount, mode);
+        else rb->AddForceAtPosition({0, c.amount}, {3.5f, 4}, mode);
+        const float scale = c.impulse ? 1.0f : s.dt();
+        if (!c.impulse) s.Step(); // forces act over the next step
+        EXPECT_NEAR(rb->velocity().x, c.expectedDv.x * scale, 1e-4);
+        EXPECT_NEAR(rb->velocity().y, c.expectedDv.y * scale, 1e-4);
+        EXPECT_NEAR(rb->angularVelocity(), c.expectedDw * scale * rt::kRad2Deg, 1e-2);
+        if (c.impulse) {
+            s.Step(30);
+            EXPECT_NEAR(rb->rotation() > 180 ? rb->rotation() - 360 : rb->rotation(),
+                        c.expectedDw * 30 * s.dt() * rt::kRad2Deg, 0.5f)
+                << "and keeps turning";
+        }
+    }
+}
+
+TEST(PhysicsBodies, SwitchingBetweenKinematicAndDynamicKeepsVelocityAndTheFieldsMass) {
+    Scene s;
+    rt::Object* box = s.engine.CreateObject("Box");
+    box->transform().SetPosition({0, 20, 0});
+    auto* rb = box->AddComponent<rt::Rigidbody2D>();
+    box->AddComponent<rt::BoxCollider2D>()->SetSize({2, 2}); // area 4: the field's 3 kg must win
+    rb->mass = 3;
+    rb->SetVelocity({2, 0});
+    s.Step();
+    // Dynamic -> kinematic: it keeps moving as it was, and gravity stops acting.
+    rb->SetIsKinematic(true);
+    s.Step();
+    Vec2 v = rb->velocity();
+    s.Step(30);
+    EXPECT_EQ(rb->velocity(), v) << "a kinematic body keeps its velocity";
+    EXPECT_NEAR(v.x, 2, 1e-4);
+    float x = Scene::Pos(box).x;
+    s.Step(10);
+    EXPECT_NEAR(Scene::Pos(box).x - x, 10 * s.dt() * v.x, 1e-3);
+    // Kinematic -> dynamic: the velocity carries on, gravity acts again, the mass is the field's.
+    rb->SetIsKinematic(false);
+    s.Step();
+    EXPECT_NEAR(rb->velocity().x, v.x, 1e-4);
+    EXPECT_NEAR(rb->velocity().y, v.y - 9.81f * s.dt(), 1e-3);
+    Vec2 before = rb->velocity();
+    rb->AddForce({6, 0}, rt::ForceMode2D::Impulse);
+    EXPECT_NEAR(rb->velocity().x - before.x, 2.0f, 1e-4);
+    // Static stops it; back to dynamic it starts from rest with the same mass.
+    rb->bodyType = rt::RigidbodyType2D::Static;
+    s.Step();
+    EXPECT_EQ(rb->velocity(), (Vec2{0, 0}));
+    rb->bodyType = rt::RigidbodyType2D::Dynamic;
+    rb->gravityScale = 0;
+    s.Step();
+    rb->AddForce({0, 3}, rt::ForceMode2D::Impulse);
+    EXPECT_NEAR(rb->velocity().y, 1.0f, 1e-4);
+}
+
 // ---------------------------------------------------------------- colliders
 
 TEST(PhysicsColliders, ShapesFollowTheWorldScaleOfTheirObject) {
@@ -246,6 +328,125 @@ TEST(PhysicsColliders, EdgeSetPointsRebuildsTheLine) {
     edge->SetPoints({{-5, -2}, {0, -3}, {5, -2}});
     EXPECT_NEAR(rt::Physics2D::Raycast({0, 5}, {0, -1}).point.y, -3, 1e-4);
     EXPECT_EQ(edge->segmentCount(), 2);
+}
+
+
+// Even-odd point-in-polygon, and the distance to the outline, as an oracle independent of the solver.
+bool InsideOutline(const std::vector<Vec2>& p, Vec2 q) {
+    bool in = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        if ((p[i].y > q.y) != (p[j].y > q.y) && q.x < (p[j].x - p[i].x) * (q.y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+            in = !in;
+    return in;
+}
+float DistanceToOutline(const std::vector<Vec2>& p, Vec2 q) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        Vec2 a = p[i], b = p[(i + 1) % p.size()], ab = b - a;
+        float t = std::clamp(((q.x - a.x) * ab.x + (q.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
+        best = std::min(best, Vec2::Distance(q, a + ab * t));
+    }
+    return best;
+}
+float Area(const std::vector<Vec2>& p) {
+    float a = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    return 0.5f * a;
+}
+
+struct Outline {
+    const char* name;
+    std::vector<Vec2> points;
+};
+std::vector<Outline> Outlines() {
+    std::vector<Vec2> star, comb, disc;
+    for (int i = 0; i < 10; ++i) {
+        float a = 0.6283185f * static_cast<float>(i), r = i % 2 ? 0.8f : 2.0f;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    for (int i = 0; i < 5; ++i) { // teeth up, counter-clockwise from the bottom right
+        float x = 4.0f - static_cast<float>(i);
+        comb.insert(comb.end(), {{x, 2}, {x - 0.5f, 2}, {x - 0.5f, 0.5f}, {x - 1, 0.5f}});
+    }
+    comb.insert(comb.begin(), Vec2{4, 0});
+    comb.push_back({-1, 0});
+    for (int i = 0; i < 16; ++i) {
+        float a = 0.3926991f * static_cast<float>(i);
+        disc.push_back({1.5f * std::cos(a), 1.5f * std::sin(a)});
+    }
+    return {{"L", {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}},
+            {"U clockwise", {{0, 0}, {0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 0}}},
+            {"star", star},
+            {"comb of 22 points", comb},
+            {"16-sided disc", disc},
+            {"square with a straight run", {{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}}};
+}
+
+TEST(PhysicsColliders, ConvexPiecesTileAnySimpleOutline) {
+    for (const Outline& o : Outlines()) {
+        SCOPED_TRACE(o.name);
+        auto pieces = rt::physics_detail::ConvexPieces(o.points, 8, 0.01f);
+        ASSERT_FALSE(pieces.empty());
+        float total = 0;
+        for (const auto& piece : pieces) {
+            ASSERT_GE(piece.size(), 3u);
+            EXPECT_LE(piece.size(), 8u);
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                Vec2 a = piece[i], b = piece[(i + 1) % piece.size()], c = piece[(i + 2) % piece.size()];
+                EXPECT_GT((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x), 0) << "convex, counter-clockwise";
+            }
+            total += Area(piece);
+        }
+        EXPECT_NEAR(total, std::fabs(Area(o.points)), 1e-3f * std::fabs(Area(o.points))) << "no overlap, no gap";
+    }
+    EXPECT_EQ(rt::physics_detail::ConvexPieces({{0, 0}, {1, 0}, {2, 0}}, 8, 0.01f).size(), 0u) << "no area";
+    EXPECT_EQ(rt::physics_detail::ConvexPieces({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 8, 0.01f).size(), 1u);
+}
+
+TEST(PhysicsColliders, APolygonColliderIsSolidExactlyInsideItsOutline) {
+    for (const Outline& o : Outlines()) {
+        SCOPED_TRACE(o.name);
+        Scene s;
+        rt::Object* shape = s.engine.CreateObject("Shape");
+        shape->transform().SetPosition({10, -5, 0});
+        shape->AddComponent<rt::PolygonCollider2D>()->SetPoints(o.points);
+        int inside = 0;
+        for (float y = -3; y <= 3.01f; y += 0.13f)
+            for (float x = -3; x <= 5.01f; x += 0.13f) {
+                Vec2 q{x, y};
+                if (DistanceToOutline(o.points, q) < 0.03f) continue; // the solver's skin
+                bool expected = InsideOutline(o.points, q);
+                inside += expected;
+                ASSERT_EQ(rt::Physics2D::OverlapPoint(q + Vec2{10, -5}) != nullptr, expected) << x << "," << y;
+            }
+        EXPECT_GT(inside, 20);
+    }
+}
+
+TEST(PhysicsColliders, AConcaveCupHoldsABallAndAConcaveBodyTakesItsMass) {
+    Scene s;
+    rt::Object* cup = s.engine.CreateObject("Cup");
+    cup->AddComponent<rt::PolygonCollider2D>()->SetPoints(
+        {{-3, 0}, {3, 0}, {3, 4}, {2, 4}, {2, 1}, {-2, 1}, {-2, 4}, {-3, 4}});
+    rt::Object* ball = s.Ball({1.2f, 3}, 0.4f);
+    ball->GetComponent<rt::Rigidbody2D>()->SetVelocity({4, 0});
+    s.Step(180);
+    EXPECT_NEAR(Scene::Pos(ball).y, 1.4f, 0.05f) << "rests on the cup's floor, not on its hull";
+    EXPECT_GT(Scene::Pos(ball).x, -2.0f);
+    EXPECT_LT(Scene::Pos(ball).x, 2.0f);
+
+    rt::Object* ell = s.engine.CreateObject("L");
+    ell->transform().SetPosition({20, 0, 0});
+    auto* rb = ell->AddComponent<rt::Rigidbody2D>();
+    rb->gravityScale = 0;
+    rb->mass = 3;
+    ell->AddComponent<rt::PolygonCollider2D>()->SetPoints({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}});
+    s.Step();
+    rb->AddForce({6, 0}, rt::ForceMode2D::Impulse);
+    EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-4) << "one mass over all its pieces";
+    // The L's centre of mass: area 5, from a 3x1 bar at (1.5, 0.5) and a 1x2 bar at (0.5, 2).
+    EXPECT_NEAR(rb->centerOfMass().x, (3 * 1.5f + 2 * 0.5f) / 5, 1e-3);
+    EXPECT_NEAR(rb->centerOfMass().y, (3 * 0.5f + 2 * 2.0f) / 5, 1e-3);
 }
 
 // ---------------------------------------------------------------- contacts
@@ -374,6 +575,98 @@ TEST(PhysicsContacts, IgnoredLayerPairsPassThrough) {
     EXPECT_NEAR(Scene::Pos(ball).y, 1.0f, 0.05f);
 }
 
+
+TEST(PhysicsContacts, ALayerChangedAtRunTimeTakesEffectAtTheNextStep) {
+    // Layers 4 and 6 ignore each other; a ball rests on a floor until one of them moves to a layer
+    // the other does not collide with, and lands again when it moves back.
+    for (bool floorChanges : {false, true}) {
+        SCOPED_TRACE(floorChanges ? "the floor's layer" : "the ball's layer");
+        Scene s;
+        s.world.IgnoreLayerCollision(6, 4);
+        rt::Object* floor = s.StaticBox("Floor", {0, 0}, {20, 1}, 4);
+        rt::Object* ball = s.Ball({0, 1.5f});
+        s.Step(60);
+        ASSERT_NEAR(Scene::Pos(ball).y, 1.0f, 0.05f) << "layers 0 and 4 collide";
+        if (floorChanges) {
+            ball->layer = 4;
+            s.Step(60);
+            ASSERT_NEAR(Scene::Pos(ball).y, 1.0f, 0.05f) << "4 with 4 collides";
+            floor->layer = 6;
+        } else {
+            ball->layer = 6;
+        }
+        s.Step(30);
+        EXPECT_LT(Scene::Pos(ball).y, 0.0f) << "the resting contact was filtered again";
+        EXPECT_EQ(s.world.contactCount(), 0);
+    }
+}
+
+// Destroying one side of a touching pair: the survivor hears the exit, naming what went.
+TEST(PhysicsContacts, RemovingAColliderTellsTheOtherSideItLeft) {
+    enum class What { Object, Component };
+    for (bool trigger : {false, true})
+        for (What what : {What::Object, What::Component}) {
+            SCOPED_TRACE(std::string(trigger ? "trigger" : "collision") +
+                         (what == What::Object ? ", object destroyed" : ", collider destroyed"));
+            Scene s;
+            rt::Object* ground = s.StaticBox("Ground", {0, 0}, {20, 1});
+            auto* groundCollider = ground->GetComponent<rt::BoxCollider2D>();
+            groundCollider->SetIsTrigger(trigger);
+            rt::Object* ball = s.Ball({0, trigger ? 0.8f : 1.2f}); // in the trigger, or falling onto the box
+            ball->GetComponent<rt::Rigidbody2D>()->gravityScale = trigger ? 0.0f : 1.0f;
+            auto* ballLog = ball->AddComponent<ContactLog>();
+            s.Step(30);
+            ASSERT_EQ((trigger ? ballLog->triggerEnters.size() : ballLog->collisionEnters.size()), 1u);
+            const rt::Collider2D* gone = groundCollider;
+            if (what == What::Object) s.engine.Destroy(ground);
+            else s.engine.Destroy(groundCollider);
+            s.Step(); // removals happen at the end of this frame
+            if (trigger) {
+                ASSERT_EQ(ballLog->triggerExits.size(), 1u);
+                EXPECT_EQ(ballLog->triggerExits[0], gone);
+                EXPECT_TRUE(ballLog->collisionExits.empty());
+            } else {
+                ASSERT_EQ(ballLog->collisionExits.size(), 1u);
+                const rt::Collision2D& c = ballLog->collisionExits[0];
+                EXPECT_EQ(c.collider, gone);
+                EXPECT_EQ(c.otherCollider, ball->GetComponent<rt::Collider2D>());
+                EXPECT_EQ(c.otherRigidbody, ball->GetComponent<rt::Rigidbody2D>());
+                EXPECT_TRUE(ballLog->triggerExits.empty());
+            }
+            s.Step(30);
+            EXPECT_EQ(ballLog->triggerExits.size() + ballLog->collisionExits.size(), 1u) << "once";
+            EXPECT_EQ(s.world.contactCount(), 0);
+        }
+}
+
+// A survivor's exit handler may itself destroy things while the removal is under way.
+class DestroyOnExit : public rt::Component {
+public:
+    rt::Object* victim = nullptr;
+    int exits = 0;
+    void OnCollisionExit2D(const rt::Collision2D&) override {
+        ++exits;
+        if (victim) engine().DestroyImmediate(victim);
+        victim = nullptr;
+    }
+};
+
+TEST(PhysicsContacts, AnExitHandlerMayDestroyMoreDuringARemoval) {
+    Scene s;
+    rt::Object* ground = s.StaticBox("Ground", {0, 0}, {20, 1});
+    rt::Object* ball = s.Ball({0, 1.5f});
+    rt::Object* other = s.Ball({3, 1.5f});
+    auto* handler = ball->AddComponent<DestroyOnExit>();
+    s.Step(60);
+    handler->victim = other; // also resting on the ground: its own exit comes during its removal
+    rt::Handle<rt::Object> otherHandle(other);
+    s.engine.DestroyImmediate(ground);
+    EXPECT_EQ(handler->exits, 1);
+    EXPECT_FALSE(otherHandle);
+    s.Step(60);
+    EXPECT_LT(Scene::Pos(ball).y, -1) << "the ground went";
+}
+
 // ---------------------------------------------------------------- effectors
 
 TEST(PhysicsEffectors, SurfaceEffectorCarriesABoxAlongItsRightAtItsSpeed) {
@@ -476,6 +769,149 @@ TEST(PhysicsJoints, HingeMotorTurnsCounterClockwiseAtItsSpeed) {
     EXPECT_NEAR(Vec2::Distance(Scene::Pos(wheel), {0, 0}), 0, 0.01f);
 }
 
+
+TEST(PhysicsJoints, ARopeHoldsOnlyItsLengthAndARodHoldsItBothWays) {
+    for (bool rope : {true, false}) {
+        SCOPED_TRACE(rope ? "rope" : "rod");
+        Scene s;
+        rt::Object* bob = s.Ball({0, 4}, 0.2f); // 1 m below the pivot
+        auto* j = bob->AddComponent<rt::DistanceJoint2D>();
+        j->autoConfigureConnectedAnchor = false;
+        j->connectedAnchor = {0, 5};
+        j->autoConfigureDistance = false;
+        j->distance = 2;
+        j->maxDistanceOnly = rope;
+        float longest = 0;
+        s.Step(3);
+        float early = Vec2::Distance(Scene::Pos(bob), {0, 5});
+        for (int i = 0; i < 120; ++i) {
+            s.Step();
+            longest = std::max(longest, Vec2::Distance(Scene::Pos(bob), {0, 5}));
+        }
+        if (rope) {
+            EXPECT_NEAR(early, 1.0f + 0.5f * 9.81f * (3 * s.dt()) * (4 * s.dt()), 0.01f) << "slack: falls freely";
+        } else {
+            EXPECT_NEAR(early, 2.0f, 0.02f) << "a rod pushes out at once";
+        }
+        EXPECT_LT(longest, 2.03f);
+        EXPECT_NEAR(Vec2::Distance(Scene::Pos(bob), {0, 5}), 2.0f, 0.02f) << "hangs at full length";
+    }
+}
+
+TEST(PhysicsJoints, HingeLimitsStopTheSwingAtTheNearLimit) {
+    struct Case {
+        float lower, upper, expected;
+    };
+    // A bar released level, hinged at its left end, swings clockwise (negative angles) under gravity.
+    // (A bar, not a small bob far from its pivot: the solver holds a limit on such a bob only loosely.)
+    for (const Case& c : {Case{-30, 30, -30}, Case{-10, 60, -10}, Case{-60, -20, -60}, Case{20, -45, -45}}) {
+        SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
+        Scene s;
+        rt::Object* bar = s.engine.CreateObject("Bar");
+        bar->transform().SetPosition({1, 5, 0});
+        bar->AddComponent<rt::Rigidbody2D>();
+        bar->AddComponent<rt::BoxCollider2D>()->SetSize({2, 0.2f});
+        auto* hinge = bar->AddComponent<rt::HingeJoint2D>();
+        hinge->anchor = {-1, 0};
+        hinge->useLimits = true;
+        hinge->lowerAngle = c.lower;
+        hinge->upperAngle = c.upper;
+        float lo = std::min(c.lower, c.upper), hi = std::max(c.lower, c.upper);
+        for (int i = 0; i < 240; ++i) {
+            s.Step();
+            if (i > 30) { // the one starting above its range falls into it first
+                ASSERT_GE(hinge->jointAngle(), lo - 1.0f) << "step " << i;
+                ASSERT_LE(hinge->jointAngle(), hi + 1.0f) << "step " << i;
+            }
+        }
+        EXPECT_NEAR(hinge->jointAngle(), c.expected, 0.5f);
+        EXPECT_NEAR(std::remainder(bar->GetComponent<rt::Rigidbody2D>()->rotation() - c.expected, 360.0f), 0, 0.5f);
+        EXPECT_NEAR(Vec2::Distance(bar->transform().TransformPoint({-1, 0, 0}).xy(), {0, 5}), 0, 0.01f);
+    }
+}
+
+TEST(PhysicsJoints, RemovingTheConnectedBodyLeavesTheJointHeldToTheWorldWhereItWas) {
+    enum class Kind { Hinge, Distance, Fixed };
+    for (Kind kind : {Kind::Hinge, Kind::Distance, Kind::Fixed}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        Scene s;
+        // A carrier that moves and turns, so its place at removal differs from where it began.
+        rt::Object* carrier = s.engine.CreateObject("Carrier");
+        carrier->transform().SetPosition({0, 5, 0});
+        auto* carrierBody = carrier->AddComponent<rt::Rigidbody2D>();
+        carrierBody->SetIsKinematic(true);
+        carrierBody->SetVelocity({1, 0});
+        carrierBody->SetAngularVelocity(30);
+        rt::Object* bob = s.Ball({0, 3}, 0.2f);
+        rt::Joint2D* joint = nullptr;
+        if (kind == Kind::Distance) {
+            auto* d = bob->AddComponent<rt::DistanceJoint2D>();
+            d->autoConfigureConnectedAnchor = false;
+            d->connectedAnchor = {0, 0}; // the carrier's origin, 2 m above the bob
+            joint = d;
+        } else if (kind == Kind::Hinge) {
+            joint = bob->AddComponent<rt::HingeJoint2D>();
+            joint->anchor = {0, 2};
+        } else {
+            joint = bob->AddComponent<rt::FixedJoint2D>();
+            joint->anchor = {0, 2};
+        }
+        joint->connectedBody = carrierBody;
+        s.Step(60);
+        const Vec2 held = Scene::Pos(carrier);
+        ASSERT_GT(held.x, 0.9f);
+        const float angleBefore = kind == Kind::Hinge ? static_cast<rt::HingeJoint2D*>(joint)->jointAngle() : 0;
+        const float bobTurn = bob->GetComponent<rt::Rigidbody2D>()->rotation();
+        s.engine.Destroy(carrier);
+        s.Step(); // removed at the end of this frame
+        EXPECT_FALSE(joint->connectedBody);
+        EXPECT_NEAR(joint->connectedAnchor.x, held.x, 0.02f);
+        EXPECT_NEAR(joint->connectedAnchor.y, held.y, 0.02f);
+        if (kind == Kind::Hinge) {
+            s.Step();
+            EXPECT_TRUE(joint->IsBuilt());
+            EXPECT_NEAR(static_cast<rt::HingeJoint2D*>(joint)->jointAngle(), angleBefore, 3.0f) << "no jump";
+        }
+        float farthest = 0;
+        for (int i = 0; i < 120; ++i) {
+            s.Step();
+            float d = kind == Kind::Distance ? Vec2::Distance(Scene::Pos(bob), held)
+                                             : Vec2::Distance(bob->transform().TransformPoint({0, 2, 0}).xy(), held);
+            farthest = std::max(farthest, kind == Kind::Distance ? std::fabs(d - 2.0f) : d);
+        }
+        EXPECT_TRUE(joint->IsBuilt());
+        EXPECT_LT(farthest, 0.03f) << "still held at the same world point";
+        if (kind == Kind::Fixed) {
+            float turn = bob->GetComponent<rt::Rigidbody2D>()->rotation() - bobTurn;
+            EXPECT_NEAR(std::remainder(turn, 360.0f), 0, 1.5f) << "the weld keeps the angle it had";
+        }
+    }
+}
+
+TEST(PhysicsJoints, AssigningAnotherConnectedBodyJoinsTheBodyToItWhereItIs) {
+    Scene s;
+    auto carrier = [&](const char* name, Vec2 at, Vec2 velocity) {
+        rt::Object* o = s.engine.CreateObject(name);
+        o->transform().SetPosition({at.x, at.y, 0});
+        auto* rb = o->AddComponent<rt::Rigidbody2D>();
+        rb->SetIsKinematic(true);
+        rb->SetVelocity(velocity);
+        return rb;
+    };
+    rt::Rigidbody2D* still = carrier("Still", {0, 5}, {0, 0});
+    rt::Rigidbody2D* rising = carrier("Rising", {6, 0}, {0, 1});
+    rt::Object* bob = s.Ball({0, 3}, 0.2f);
+    auto* j = bob->AddComponent<rt::FixedJoint2D>();
+    j->connectedBody = still;
+    s.Step(30);
+    ASSERT_NEAR(Scene::Pos(bob).y, 3, 0.02f);
+    j->connectedBody = rising;
+    s.Step(60);
+    EXPECT_NEAR(Scene::Pos(bob).x, 0, 0.02f) << "joined where it was, not snapped to the new body";
+    EXPECT_NEAR(Scene::Pos(bob).y, 3 + 60 * s.dt(), 0.03f) << "and now rises with it";
+    EXPECT_TRUE(j->IsBuilt());
+}
+
 // ---------------------------------------------------------------- queries
 
 TEST(PhysicsQueries, RaycastsAndCastsSeeOnlyTheLayersOfTheirMask) {
@@ -537,6 +973,46 @@ TEST(PhysicsQueries, AnEdgeIsHitFromBothSidesOnce) {
         EXPECT_NEAR(hits[0].point.y, 2, 1e-4);
         EXPECT_NEAR(hits[0].normal.y, fromY > 0 ? 1 : -1, 1e-5);
     }
+}
+
+
+TEST(PhysicsQueries, ARayStartingInsideAColliderHitsItAtOnce) {
+    Scene s;
+    rt::Object* box = s.StaticBox("Box", {0, 0}, {2, 2});
+    rt::Object* disc = s.engine.CreateObject("Disc");
+    disc->transform().SetPosition({10, 0, 0});
+    disc->AddComponent<rt::CircleCollider2D>()->SetRadius(1);
+    rt::Object* ell = s.engine.CreateObject("L");
+    ell->transform().SetPosition({20, 0, 0});
+    ell->AddComponent<rt::PolygonCollider2D>()->SetPoints({{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}});
+    rt::Object* far = s.StaticBox("Far", {5, 0}, {1, 1});
+    struct Case {
+        Vec2 origin, direction;
+        rt::Object* expected;
+    };
+    for (const Case& c : {Case{{0.3f, 0.2f}, {1, 0}, box}, Case{{10.5f, -0.2f}, {0, 1}, disc},
+                          Case{{20.5f, 2.5f}, {1, 0}, ell}, Case{{22.5f, 0.5f}, {-1, 1}, ell}}) {
+        SCOPED_TRACE(c.expected->name);
+        rt::RaycastHit2D hit = rt::Physics2D::Raycast(c.origin, c.direction, 50);
+        ASSERT_EQ(hit.object, c.expected);
+        EXPECT_FLOAT_EQ(hit.distance, 0);
+        EXPECT_FLOAT_EQ(hit.fraction, 0);
+        EXPECT_EQ(hit.point, c.origin);
+        Vec2 against = -c.direction.Normalized();
+        EXPECT_NEAR(hit.normal.x, against.x, 1e-5);
+        EXPECT_NEAR(hit.normal.y, against.y, 1e-5);
+    }
+    // From inside the box through the next one: the box at 0, then the far box at its face.
+    auto all = rt::Physics2D::RaycastAll({0.3f, 0}, {1, 0}, 8);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].object, box);
+    EXPECT_EQ(all[1].object, far);
+    EXPECT_NEAR(all[1].distance, 4.2f, 1e-4);
+    // Starting in the L's notch is outside it: the ray meets its inner wall.
+    rt::RaycastHit2D notch = rt::Physics2D::Raycast({22, 2}, {-1, 0}, 5);
+    EXPECT_EQ(notch.object, ell);
+    EXPECT_NEAR(notch.distance, 1.0f, 1e-4);
+    EXPECT_FALSE(rt::Physics2D::Raycast({0.3f, 0}, {1, 0}, 8, 1u << 3)) << "the mask still applies";
 }
 
 // ---------------------------------------------------------------- content
