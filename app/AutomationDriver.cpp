@@ -171,6 +171,12 @@ json AutomationDriver::Dispatch(const json& cmd) {
         rt::Input::QueueKey(key, false);
         return json::object();
     }
+    if (name == "text") {
+        std::string text = RequireString(cmd, "text");
+        if (text.size() > 4096) Fail("\"text\" is too long");
+        rt::Input::QueueText(text);
+        return json::object();
+    }
     if (name == "click") return Click(cmd);
     if (name == "call") return Call(cmd);
     if (name == "find") {

@@ -28,6 +28,8 @@ struct State {
     std::vector<PointerEvent> queuedPointers;
     std::vector<KeyEvent> queuedKeys;
     float queuedScroll = 0;
+    std::string queuedText;
+    std::string text; // typed this frame
 
     std::map<int, PointerState> pointers; // by id, ended pointers dropped a frame later
     std::set<std::string, std::less<>> keysHeld, keysDown, keysUp;
@@ -94,12 +96,21 @@ void Input::QueueScroll(float delta) {
     S().queuedScroll += delta;
 }
 
+void Input::QueueText(std::string utf8) {
+    std::lock_guard lock(S().mutex);
+    S().queuedText += utf8;
+}
+
+const std::string& Input::inputString() { return S().text; }
+
 void Input::Reset() {
     auto& s = S();
     std::lock_guard lock(s.mutex);
     s.queuedPointers.clear();
     s.queuedKeys.clear();
     s.queuedScroll = 0;
+    s.queuedText.clear();
+    s.text.clear();
     s.pointers.clear();
     s.keysHeld.clear();
     s.keysDown.clear();
@@ -117,6 +128,8 @@ void Input::BeginFrame(float unscaledDt) {
         ke.swap(s.queuedKeys);
         s.scroll = s.queuedScroll;
         s.queuedScroll = 0;
+        s.text.swap(s.queuedText);
+        s.queuedText.clear();
     }
     // Pointers that ended last frame are gone; the others are stationary until an event moves them.
     for (auto it = s.pointers.begin(); it != s.pointers.end();) {

@@ -47,6 +47,10 @@ public:
     static void QueuePointer(int id, PointerPhase phase, Vec2 screen);
     static void QueueKey(std::string key, bool down);
     static void QueueScroll(float delta);
+    // Text typed (UTF-8), as the platform's text input reports it; read with inputString().
+    static void QueueText(std::string utf8);
+    // The text typed this frame.
+    static const std::string& inputString();
     static void Reset();
 
     // Applies the queued events; called once at the start of every frame.

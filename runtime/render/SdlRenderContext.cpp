@@ -554,6 +554,9 @@ private:
             if (phase == PointerPhase::Up) fingers_.erase(e.tfinger.fingerId);
             break;
         }
+        case SDL_TEXTINPUT:
+            Input::QueueText(e.text.text);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             bool down = e.type == SDL_KEYDOWN;

@@ -106,7 +106,11 @@ void InputField::Backspace() {
 }
 
 void InputField::Update() {
-    if (focused_ && Input::GetKeyDown("return")) Submit();
+    if (!focused_) return;
+    // Typed text from the platform (a keyboard, a phone's soft keyboard), then editing keys.
+    if (!Input::inputString().empty()) AppendText(Input::inputString());
+    if (Input::GetKeyDown("backspace")) Backspace();
+    if (Input::GetKeyDown("return")) Submit();
 }
 
 void InputField::Refresh() {

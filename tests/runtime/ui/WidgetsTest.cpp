@@ -382,5 +382,26 @@ TEST(UiInputField, TypesWhileFocusedAndEndsWhenThePressGoesElsewhere) {
     EXPECT_EQ(rig.ended.size(), 2u);
 }
 
+TEST(UiInputField, TakesPlatformTextInputAndBackspaceOnlyWhileFocused) {
+    UiWorld world(kW, kH);
+    FieldRig rig(world);
+    rt::Input::QueueText("nope");
+    world.Frame();
+    EXPECT_EQ(rig.field->text(), "") << "typing without focus goes nowhere";
+
+    world.Tap(1, {480, 270});
+    ASSERT_TRUE(rig.field->isFocused());
+    rt::Input::QueueText("ab");
+    rt::Input::QueueText("c");
+    world.Frame();
+    EXPECT_EQ(rig.field->text(), "abc") << "a frame's text arrives in order";
+    world.Frame();
+    EXPECT_EQ(rig.field->text(), "abc") << "text is consumed once";
+    rt::Input::QueueKey("backspace", true);
+    rt::Input::QueueKey("backspace", false);
+    world.Frame();
+    EXPECT_EQ(rig.field->text(), "ab");
+}
+
 } // namespace
 } // namespace uitest
