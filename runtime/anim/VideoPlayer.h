@@ -6,13 +6,14 @@
 #include "runtime/content/Assets.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Event.h"
+#include "runtime/core/FrameSource.h"
 
 #include <string>
 #include <vector>
 
 namespace rt {
 
-class VideoPlayer : public Component {
+class VideoPlayer : public Component, public FrameSource {
 public:
     AssetPath source;
     bool playOnAwake = true;
@@ -40,7 +41,7 @@ public:
     int frameCount() const { return static_cast<int>(frames_.size()); }
     int frame() const; // -1 when not prepared
     // Content path of the current frame; empty when not prepared.
-    const std::string& currentFramePath() const;
+    const std::string& currentFramePath() const override;
 
     void OnEnable() override;
     void OnDisable() override;

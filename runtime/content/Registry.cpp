@@ -72,6 +72,10 @@ Registry& Registry::Get() {
 }
 
 void Registry::Insert(std::unique_ptr<TypeInfo> info) {
+    for (const auto& f : info->fields)
+        if (f.name == "type" || f.name == "enabled" || f.name == "comment")
+            Log::Warning("Component type '" + info->name + "' registers a field named '" + f.name +
+                         "', which content files use for themselves; it cannot be set from content");
     if (types_.count(info->name)) {
         Log::Warning("Component type '" + info->name + "' registered twice; keeping the first");
         return;

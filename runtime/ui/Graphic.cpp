@@ -1,5 +1,7 @@
 #include "runtime/ui/Graphic.h"
 
+#include "runtime/core/FrameSource.h"
+
 #include "runtime/content/Registry.h"
 #include "runtime/core/Object.h"
 #include "runtime/ui/RectTransform.h"
@@ -86,7 +88,14 @@ void Image::BuildMesh(RenderContext* ctx, Mesh& out) {
 void RawImage::BuildMesh(RenderContext* ctx, Mesh& out) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    TextureId tex = texture ? texture : CachedTexture(ctx, textureAsset, loadedFor_, loadedPath_, loaded_);
+    // A video player on the same object supplies the picture while it has a frame.
+    AssetPath asset = textureAsset;
+    for (auto& c : object().components())
+        if (auto* src = dynamic_cast<const FrameSource*>(c.get()); src && !c->IsRemoved() && !src->currentFramePath().empty()) {
+            asset.path = src->currentFramePath();
+            break;
+        }
+    TextureId tex = texture ? texture : CachedTexture(ctx, asset, loadedFor_, loadedPath_, loaded_);
     out.texture = tex;
     out.AddQuad(rt->LocalToScreen(), rt->rect(), drawColor(), uvMin, uvMax);
 }
@@ -99,7 +108,7 @@ RT_REGISTER_COMPONENT(Image, "Image") {
     t.Field("color", &Image::color);
     t.Field("raycastTarget", &Image::raycastTarget);
     t.Field("sprite", &Image::sprite);
-    t.Field("type", &Image::type);
+    t.Field("imageType", &Image::type); // "type" names the component itself in content files
     t.Field("fillMethod", &Image::fillMethod);
     t.Field("fillOrigin", &Image::fillOrigin);
     t.Field("fillAmount", &Image::fillAmount);
