@@ -558,6 +558,7 @@ void Engine::RemoveObjectNow(Object* obj) {
     for (Object* o : subtree) {
         o->ExpireToken();
         o->destroying_ = true;
+        o->transform_.Retire(); // a watcher must never be handed a removed object
     }
     listsDirty_ = true;
 }

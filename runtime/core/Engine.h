@@ -74,6 +74,8 @@ public:
     void ForEachObject(const std::function<void(Object&)>& fn) const;
     const std::vector<Object*>& roots() const { return roots_; }
     std::vector<Object*> AllObjects() const;
+    // Transforms changed since the watcher (physics) last took them; removed objects are never on it.
+    ChangedTransforms& changedTransforms() { return changed_; }
 
     // ---- frame
     // Advances one frame of `unscaledDt` real seconds through the whole frame order.
@@ -158,6 +160,7 @@ private:
     void CompactLists();
 
     TimeState time_;
+    ChangedTransforms changed_; // before objects_: their transforms leave it as they go
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     uint64_t nextObjectId_ = 1;

@@ -12,7 +12,85 @@ namespace {
 float SafeDiv(float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; }
 } // namespace
 
+// ---------------------------------------------------------------- changed list
+
+void ChangedTransforms::Add(Transform& t) {
+    t.changedSlot_ = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(&t);
+}
+
+void ChangedTransforms::Drop(Transform& t) {
+    slots_[t.changedSlot_] = nullptr;
+    t.changedSlot_ = Transform::kUnlisted;
+    ++holes_;
+    // The newest entries are the ones most often taken back (a watcher's own moves): shrink from the end.
+    while (!slots_.empty() && !slots_.back()) {
+        slots_.pop_back();
+        --holes_;
+    }
+    // Without a taker, removals would leave holes forever; squeezing them out when they are the
+    // majority keeps the list within twice the listed count at a linear cost spread over the drops.
+    if (holes_ > 64 && holes_ * 2 > slots_.size()) Compact();
+}
+
+void ChangedTransforms::Compact() {
+    std::size_t n = 0;
+    for (Transform* t : slots_)
+        if (t) {
+            t->changedSlot_ = static_cast<std::uint32_t>(n);
+            slots_[n++] = t;
+        }
+    slots_.resize(n);
+    holes_ = 0;
+}
+
+void ChangedTransforms::TakeInto(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(slots_); // both buffers are kept, so a steady taker does not allocate
+    std::size_t n = 0;
+    for (Transform* t : out)
+        if (t) {
+            t->changedSlot_ = Transform::kUnlisted;
+            out[n++] = t;
+        }
+    out.resize(n);
+    holes_ = 0;
+}
+
+void ChangedTransforms::RetractSince(std::size_t mark) {
+    while (slots_.size() > mark) {
+        if (Transform* t = slots_.back()) {
+            t->hasChanged = false;
+            t->changedSlot_ = Transform::kUnlisted;
+        } else {
+            --holes_;
+        }
+        slots_.pop_back();
+    }
+}
+
+// ---------------------------------------------------------------- transform
+
+ChangedTransforms& Transform::changedList() const { return owner_.engine().changedTransforms(); }
+
+Transform::~Transform() { Unlist(); }
+
+void Transform::Unlist() {
+    if (changedSlot_ < kRetired) changedList().Drop(*this);
+}
+
+void Transform::Retire() {
+    Unlist();
+    changedSlot_ = kRetired;
+}
+
+void Transform::ClearChanged() {
+    hasChanged = false;
+    Unlist();
+}
+
 void Transform::MarkChanged() {
+    if (changedSlot_ == kUnlisted) changedList().Add(*this);
     hasChanged = true;
     for (Transform* c : children_) c->MarkChanged();
 }

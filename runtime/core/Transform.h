@@ -2,16 +2,50 @@
 // Position, rotation and scale relative to a parent, with ordered children.
 #include "runtime/core/Math.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace rt {
 
 class Object;
+class Transform;
+
+// The transforms whose hasChanged went up, each listed once, in the order they went up; one list per
+// engine. A watcher (physics) takes it each step instead of testing the flag of everything it knows.
+// Removed objects leave the list at once, so no entry outlives its transform.
+class ChangedTransforms {
+public:
+    ChangedTransforms() = default;
+    ChangedTransforms(const ChangedTransforms&) = delete;
+    ChangedTransforms& operator=(const ChangedTransforms&) = delete;
+
+    // Moves the listed transforms into `out` (replacing what it held), oldest first, and empties the
+    // list. Their flags stay up for the taker to read and clear; a later change lists them again.
+    void TakeInto(std::vector<Transform*>& out);
+    // Listed transforms.
+    std::size_t size() const { return slots_.size() - holes_; }
+    bool empty() const { return size() == 0; }
+    // A point to retract to: only changes may happen in between (no removals, no clearing).
+    std::size_t mark() const { return slots_.size(); }
+    // Takes back what was listed since `mark` and clears those flags: a watcher's own moves.
+    void RetractSince(std::size_t mark);
+
+private:
+    friend class Transform;
+    void Add(Transform& t);
+    void Drop(Transform& t);
+    void Compact();
+
+    std::vector<Transform*> slots_; // null where a transform left
+    std::size_t holes_ = 0;
+};
 
 class Transform {
 public:
     explicit Transform(Object& owner) : owner_(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -65,13 +99,21 @@ public:
     Transform* root();
     bool IsChildOf(const Transform& other) const;
 
-    // Set whenever this transform or an ancestor changes; cleared by whoever watches (physics).
-    bool hasChanged = false;
+    // Clears hasChanged (below) and takes the transform off the list; the next change lists it again.
+    void ClearChanged();
 
 private:
     friend class Engine;
+    friend class ChangedTransforms;
+    // Slot values past the list: not on it, and not on it for good (the object was removed).
+    static constexpr std::uint32_t kUnlisted = UINT32_MAX;
+    static constexpr std::uint32_t kRetired = UINT32_MAX - 1;
     void MarkChanged();
     void DetachFromParent();
+    void Unlist();
+    // The object was removed: off the list, and a stray write through an old pointer keeps it off.
+    void Retire();
+    ChangedTransforms& changedList() const;
 
     Object& owner_;
     Vec3 localPosition_{};
@@ -79,6 +121,16 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Place on the engine's list, or one of the values past it. With the flag it fills the padding
+    // after children_, so the transform keeps its size.
+    std::uint32_t changedSlot_ = kUnlisted;
+
+public:
+    // Set whenever this transform or an ancestor changes, which also lists it in its engine's
+    // ChangedTransforms; cleared by whoever watches (physics). Set it only through the setters.
+    // Declared last, beside the slot and children_: a change stores the flag, reads the slot and walks
+    // the children within 32 bytes instead of across two cache lines.
+    bool hasChanged = false;
 };
 
 } // namespace rt

@@ -160,14 +160,36 @@ WorldImpl::~WorldImpl() {
 
 // ---------------------------------------------------------------- registration
 
+void WorldImpl::Watch(Engine& e, int delta) {
+    for (auto it = engines.begin(); it != engines.end(); ++it)
+        if (it->first == &e) {
+            if ((it->second += delta) <= 0) engines.erase(it);
+            return;
+        }
+    if (delta > 0) engines.emplace_back(&e, delta);
+}
+
+void WorldImpl::Unwatch(const Transform& t, Rigidbody2D* rb, Collider2D* c) {
+    if (auto it = onTransform.find(&t); it != onTransform.end()) {
+        if (rb) EraseOne(it->second.bodies, rb);
+        if (c) EraseOne(it->second.colliders, c);
+        if (it->second.bodies.empty() && it->second.colliders.empty()) onTransform.erase(it);
+    }
+    Watch(t.object().engine(), -1);
+}
+
 void WorldImpl::Add(Rigidbody2D* rb) {
     rb->world_ = &owner;
     bodies.push_back(rb);
+    onTransform[&rb->transform()].bodies.push_back(rb);
+    Watch(rb->object().engine(), 1);
 }
 void WorldImpl::Add(Collider2D* c) {
     c->world_ = &owner;
     c->watchIndex_ = colliders.size();
     colliders.push_back({&c->object().transform(), c});
+    onTransform[&c->transform()].colliders.push_back(c);
+    Watch(c->object().engine(), 1);
     Queue(*c, true);
 }
 
@@ -217,6 +239,7 @@ void WorldImpl::Remove(Rigidbody2D* rb) {
     }
     rb->world_ = nullptr;
     EraseOne(bodies, rb);
+    Unwatch(rb->transform(), rb, nullptr);
 }
 
 void WorldImpl::Remove(Collider2D* c, bool notify) {
@@ -232,6 +255,7 @@ void WorldImpl::Remove(Collider2D* c, bool notify) {
         colliders[i].collider->watchIndex_ = i;
         colliders.pop_back();
     }
+    Unwatch(c->transform(), nullptr, c);
     if (notify) DeliverRemovalExits(firstEvent, *c);
     else events.resize(std::min(events.size(), firstEvent)); // a destructor: nobody can be told
 }
@@ -310,7 +334,7 @@ b2Body* WorldImpl::BuildBody(Rigidbody2D& rb) {
     // Colliders below it that were static (or on another body) move onto it.
     for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true))
         if (c->world_ == &owner) Queue(*c, true);
-    rb.transform().hasChanged = false;
+    rb.transform().ClearChanged(); // built where it stands: no teleport due
     return rb.body_;
 }
 
@@ -618,9 +642,19 @@ void WorldImpl::SyncJointFields(Joint2D& j) {
 
 void WorldImpl::Sync() {
     if (world.IsLocked()) return;
+    TakeMoved();
     SyncBodies();
     SyncColliders();
     SyncJoints();
+}
+
+void WorldImpl::TakeMoved() {
+    moved.clear();
+    for (auto& [engine, count] : engines) {
+        engine->changedTransforms().TakeInto(takeScratch);
+        for (Transform* t : takeScratch)
+            if (auto it = onTransform.find(t); it != onTransform.end()) moved.emplace_back(t, &it->second);
+    }
 }
 
 void WorldImpl::SyncBodies() {
@@ -631,16 +665,19 @@ void WorldImpl::SyncBodies() {
             BuildBody(rb);
         }
         ApplyBodyFields(rb);
-        Transform& t = rb.transform();
-        if (!t.hasChanged) continue;
-        // A script moved it: teleport. The flag stays up for the collider pass (a rescale rebuilds
-        // its shapes) and comes down after it.
-        b2Transform pose = PoseOf(t);
-        if (!(pose.p == rb.body_->GetPosition()) || pose.q.GetAngle() != rb.body_->GetAngle()) {
-            rb.body_->SetTransform(pose.p, pose.q.GetAngle());
-            rb.body_->SetAwake(true);
+    }
+    for (auto [t, on] : moved) {
+        if (!t->hasChanged) continue; // built just now, or cleared by someone else
+        for (Rigidbody2D* rb : on->bodies) {
+            if (!rb->body_) continue;
+            // A script moved it: teleport. The flag stays up for the collider pass (a rescale rebuilds
+            // its shapes) and comes down after it.
+            b2Transform pose = PoseOf(*t);
+            if (!(pose.p == rb->body_->GetPosition()) || pose.q.GetAngle() != rb->body_->GetAngle()) {
+                rb->body_->SetTransform(pose.p, pose.q.GetAngle());
+                rb->body_->SetAwake(true);
+            }
         }
-        movedBodies.push_back(&t);
     }
 }
 
@@ -651,13 +688,11 @@ bool WorldImpl::AnyLayerIgnored() const {
 }
 
 void WorldImpl::SyncColliders() {
-    // Moved colliders: only the transform flag is read for the many that stay put (the core keeps no
-    // list of moved transforms to read instead).
-    for (const Watched& w : colliders) {
-        if (!w.transform->hasChanged) continue;
-        w.transform->hasChanged = false;
-        Collider2D* c = w.collider;
-        if (!c->dirty_ && !c->fixtures_.empty() && ColliderMoved(*c)) Queue(*c, true);
+    // Moved colliders: only those on the changed list are looked at, never the many that stay put.
+    for (auto [t, on] : moved) {
+        if (!t->hasChanged) continue;
+        for (Collider2D* c : on->colliders)
+            if (!c->dirty_ && !c->fixtures_.empty() && ColliderMoved(*c)) Queue(*c, true);
     }
     // Layers only matter to contacts while some pair of layers is ignored.
     if (AnyLayerIgnored())
@@ -684,8 +719,14 @@ void WorldImpl::SyncColliders() {
             }
         }
     }
-    for (Transform* t : movedBodies) t->hasChanged = false;
-    movedBodies.clear();
+    // Seen: a collider's move, or a built body's teleport. An unbuilt body's flag stays up, as it did
+    // when every flag was read (it is built where it stands, which clears it).
+    for (auto [t, on] : moved) {
+        bool seen = !on->colliders.empty();
+        for (Rigidbody2D* rb : on->bodies) seen = seen || rb->body_ != nullptr;
+        if (seen) t->ClearChanged();
+    }
+    moved.clear();
 }
 
 void WorldImpl::SyncJoints() {
@@ -733,12 +774,12 @@ void WorldImpl::WriteBack() {
         if (!body || !body->IsEnabled() || !body->IsAwake() || body->GetType() == b2_staticBody) continue;
         Transform& t = rb->transform();
         b2Vec2 p = body->GetPosition();
+        // Our own move is not a script's move: what it lists (the subtree, as nothing else is listed
+        // since the sync took the list) is taken back at once, flags and all.
+        ChangedTransforms& changed = rb->object().engine().changedTransforms();
+        std::size_t mark = changed.mark();
         t.SetPositionAndRotation(Vec3(p.x, p.y, t.position().z), Quat::FromEulerZ(body->GetAngle() * kRad2Deg));
-        // Our own move is not a script's move.
-        rb->object().VisitSubtree([](Object& o) {
-            o.transform().hasChanged = false;
-            return true;
-        });
+        changed.RetractSince(mark);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>
 
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     void DeliverRemovalExits(std::size_t firstEvent, const Collider2D& removed);
     // Re-anchors joints held by `rb` to the world where they hold now, before the body goes.
     void ReleaseJointsTo(Rigidbody2D& rb);
+    // Takes the engines' changed transforms, keeping those with bodies or colliders of this world.
+    void TakeMoved();
     void SyncBodies();
     void SyncColliders();
     void SyncJoints();
@@ -95,7 +98,7 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     b2Body* ground = nullptr; // the other end of joints with no connected body
     uint32_t collides[kLayerCount];
     std::vector<Rigidbody2D*> bodies;
-    // Every collider with its transform, so the per-step change check touches little memory.
+    // Every collider with its transform, so the per-step layer check touches little memory.
     struct Watched {
         Transform* transform;
         Collider2D* collider;
@@ -103,7 +106,19 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     // Swap-removed: each collider knows its slot (Collider2D::watchIndex_).
     std::vector<Watched> colliders;
     std::vector<Collider2D*> queue;
-    std::vector<Transform*> movedBodies; // teleported this sync; flags cleared after the collider pass
+    // The bodies and colliders on one transform, found from the engine's changed list.
+    struct OnTransform {
+        std::vector<Rigidbody2D*> bodies;
+        std::vector<Collider2D*> colliders;
+    };
+    std::unordered_map<const Transform*, OnTransform> onTransform;
+    // Engines with bodies or colliders here, with how many: the changed lists to take.
+    std::vector<std::pair<Engine*, int>> engines;
+    void Watch(Engine& e, int delta);
+    void Unwatch(const Transform& t, Rigidbody2D* rb, Collider2D* c);
+    // Taken this sync with what is on them; flags are cleared after the collider pass.
+    std::vector<std::pair<Transform*, OnTransform*>> moved;
+    std::vector<Transform*> takeScratch;
     std::vector<Joint2D*> joints;
     std::vector<ConstantForce2D*> forces;
     std::vector<ContactEvent> events;
