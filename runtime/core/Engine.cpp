@@ -262,6 +262,7 @@ void Engine::RunStarts() {
                 continue;
             }
             c->started_ = true;
+            if (c->hooks_) MarkRunnableDirty();
             c->Start();
         }
     }
@@ -269,22 +270,43 @@ void Engine::RunStarts() {
 }
 
 void Engine::CallHookList(uint32_t bit) {
-    auto& list = hookLists_[kHookIndex(bit)];
-    auto run = [&list](auto hook) {
-        // Index loop: hooks may add components, which appends to (and may reallocate) the list.
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Component* c = list[i];
-            // enabledCalled_ already means awoken, enabled, not removed and on an active object; testing
-            // it instead keeps the scattered objects' memory out of the loop.
-            if (c && c->started_ && c->enabledCalled_) hook(*c);
-        }
-    };
-    switch (bit) {
-    case kHookUpdate: run([](Component& c) { c.Update(); }); break;
-    case kHookFixedUpdate: run([](Component& c) { c.FixedUpdate(); }); break;
-    case kHookLateUpdate: run([](Component& c) { c.LateUpdate(); }); break;
-    default: run([](Component& c) { c.OnGUI(); }); break;
+    std::size_t k = kHookIndex(bit);
+    // The dense list of started components is rebuilt only after a start or a removal, so a frame of
+    // many behaviours is a plain walk of virtual calls.
+    if (runnableDirty_[k]) {
+        runnable_[k].clear();
+        for (Component* c : hookLists_[k])
+            if (c && c->started_ && !c->destroyed_) runnable_[k].push_back(c);
+        runnableDirty_[k] = false;
     }
+    const std::vector<Component*>& list = runnable_[k];
+    // Enabling, disabling and (de)activation need no rebuild: enabledCalled_ (awoken, enabled, on an
+    // active object, not removed) is checked right before each call, so a change made by an earlier
+    // hook applies to later components in the same frame. Components added meanwhile wait
+    // for their Start and the next rebuild; removed ones are freed only at the end of the frame.
+    const std::size_t n = list.size();
+    switch (bit) {
+    case kHookUpdate:
+        for (std::size_t i = 0; i < n; ++i)
+            if (list[i]->enabledCalled_) list[i]->Update();
+        break;
+    case kHookFixedUpdate:
+        for (std::size_t i = 0; i < n; ++i)
+            if (list[i]->enabledCalled_) list[i]->FixedUpdate();
+        break;
+    case kHookLateUpdate:
+        for (std::size_t i = 0; i < n; ++i)
+            if (list[i]->enabledCalled_) list[i]->LateUpdate();
+        break;
+    default:
+        for (std::size_t i = 0; i < n; ++i)
+            if (list[i]->enabledCalled_) list[i]->OnGUI();
+        break;
+    }
+}
+
+void Engine::MarkRunnableDirty() {
+    for (bool& d : runnableDirty_) d = true;
 }
 
 void Engine::Tick(float unscaledDt) {
@@ -565,6 +587,7 @@ void Engine::RemoveObjectNow(Object* obj) {
 
 void Engine::CompactLists() {
     if (!listsDirty_) return;
+    MarkRunnableDirty(); // before any removed component is freed
     auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
     for (auto& list : hookLists_) std::erase_if(list, gone);
     std::erase_if(pendingStart_, gone);

@@ -151,6 +151,7 @@ private:
     void DisableIfEnabled(Component& c);
     void RunStarts();
     void CallHookList(uint32_t bit);
+    void MarkRunnableDirty();
     void ResumeRoutines(WaitKind kind);
     void Resume(RoutineEntry& e);
     void RunInvokes();
@@ -166,6 +167,8 @@ private:
     uint64_t nextObjectId_ = 1;
 
     std::vector<Component*> hookLists_[4];
+    std::vector<Component*> runnable_[4]; // started components with the hook, rebuilt after changes
+    bool runnableDirty_[4] = {true, true, true, true};
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingAwake_;
     int batchDepth_ = 0;

@@ -401,6 +401,9 @@ TEST(UiInputField, TakesPlatformTextInputAndBackspaceOnlyWhileFocused) {
     rt::Input::QueueKey("backspace", false);
     world.Frame();
     EXPECT_EQ(rig.field->text(), "ab");
+    world.Tap(1, {100, 100}); // ends the edit while the rig's listener is still alive
+    ASSERT_EQ(rig.ended.size(), 1u);
+    EXPECT_EQ(rig.ended[0], "ab");
 }
 
 } // namespace
