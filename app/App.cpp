@@ -1,6 +1,16 @@
 #include "app/App.h"
 
+#include "game/services/AdManager.h"
+#include "game/services/RewardedAdButton.h"
+#include "game/services/SoundController.h"
+#include "runtime/audio/AudioSource.h"
+#include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
+#include "runtime/ui/Button.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/RectTransform.h"
+#include "runtime/ui/Text.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
 #include "runtime/storage/CultureDateTime.h"
@@ -19,6 +29,11 @@ App::~App() {
     Quit();
     // The systems are members that die before the engine does.
     if (renderSystem_) engine_.RemoveSystem(renderSystem_.get());
+    if (ads_) engine_.RemoveSystem(ads_.get());
+    if (pump_) engine_.RemoveSystem(pump_.get());
+    // Nothing queued or subscribed may outlive this run's objects.
+    rt::AdNetwork::Events().Clear();
+    rt::MainThreadQueue::Clear();
     if (flush_) engine_.RemoveSystem(flush_.get());
     if (audio_) engine_.RemoveSystem(audio_.get());
     if (events_) engine_.RemoveSystem(events_.get());
@@ -62,7 +77,69 @@ bool App::Init() {
     }
     engine_.SetBuildList(*list);
     rt::InstallSceneLoader(engine_);
+    if (!InitAds()) return false;
+    CreateServices();
     return true;
+}
+
+bool App::InitAds() {
+    std::string error;
+    auto settings = rt::LocalAdSettings::Load(rt::ContentRoot() / "ads" / "ads.json", dataDir_, options_.ads.value_or(""), error);
+    if (!settings) {
+        // A content folder without ad settings (or a broken ads.json) plays on without ads.
+        std::fprintf(stderr, "quillrun: ads are off: %s\n", error.c_str());
+        return true;
+    }
+    pump_ = std::make_unique<rt::MainThreadPump>();
+    engine_.AddSystem(pump_.get());
+    ads_ = std::make_unique<rt::LocalAdNetwork>(engine_, *settings);
+    engine_.AddSystem(ads_.get());
+    rt::AdNetwork::SetCurrent(ads_.get());
+    return true;
+}
+
+void App::CreateServices() {
+    rt::Object* music = engine_.CreateObject("SoundController");
+    auto* source = music->AddComponent<rt::AudioSource>();
+    source->playOnAwake = false; // the controller starts it with the first frame, once sound is set up
+    source->loop = true;
+    source->volume = 0.6f;
+    source->clip = rt::AssetPath{"music/theme.ogg"};
+    music->AddComponent<game::SoundController>();
+    music->SetDontDestroyOnLoad();
+
+    // The ad units are set before Awake asks the network to initialise.
+    engine_.BeginBatch();
+    rt::Object* adsObject = engine_.CreateObject("AdManager");
+    auto* ads = adsObject->AddComponent<game::AdManager>();
+    if (ads_) {
+        ads->interstitialAdUnitId = ads_->settings().interstitialUnit;
+        ads->rewardedAdUnitId = ads_->settings().rewardedUnit;
+        ads->bannerAdUnitId = ads_->settings().bannerUnit;
+    }
+    ads->dataFolder = dataDir_;
+    adsObject->SetDontDestroyOnLoad();
+    engine_.EndBatch();
+
+    if (!options_.adButton) return;
+    rt::Object* panel = engine_.CreateObject("AdTestPanel");
+    panel->AddComponent<rt::ui::Canvas>()->SetSortingOrder(20000);
+    rt::Object* b = engine_.CreateObject("WatchAd", &panel->transform());
+    auto* r = b->AddComponent<rt::ui::RectTransform>();
+    r->anchorMin = r->anchorMax = rt::Vec2{0, 1};
+    r->pivot = rt::Vec2{0, 1};
+    r->sizeDelta = rt::Vec2{320, 100};
+    r->anchoredPosition = rt::Vec2{30, -30};
+    b->AddComponent<rt::ui::Image>()->color = rt::Color{0.2f, 0.6f, 0.35f, 1};
+    b->AddComponent<rt::ui::Button>();
+    b->AddComponent<game::RewardedAdButton>();
+    rt::Object* label = engine_.CreateObject("Label", &b->transform());
+    label->AddComponent<rt::ui::RectTransform>()->StretchToParent();
+    auto* text = label->AddComponent<rt::ui::Text>();
+    text->text = "Watch ad";
+    text->fontSize = 40;
+    text->alignment = rt::ui::TextAnchor::MiddleCenter;
+    panel->SetDontDestroyOnLoad();
 }
 
 void App::InitAudio(bool device) {

@@ -8,6 +8,8 @@
 #include "runtime/render/RenderSystem.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/storage/PrefStore.h"
+#include "runtime/platform/LocalAdNetwork.h"
+#include "runtime/platform/MainThreadQueue.h"
 
 #include <filesystem>
 #include <functional>
@@ -53,6 +55,7 @@ public:
 
     rt::Engine& engine() { return engine_; }
     rt::PrefStore& prefs() { return *prefs_; }
+    rt::LocalAdNetwork* adNetwork() const { return ads_.get(); }
     const Options& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Set by the rendering layer when it exists: saves the current frame as PNG.
@@ -69,7 +72,13 @@ private:
     std::unique_ptr<rt::AudioSystem> audio_;
     std::unique_ptr<rt::RenderContext> render_;
     std::unique_ptr<rt::RenderSystem> renderSystem_;
+    std::unique_ptr<rt::MainThreadPump> pump_;
+    std::unique_ptr<rt::LocalAdNetwork> ads_;
     bool quit_ = false;
+
+    bool InitAds();
+    // The app-wide objects, made once per run and kept across scene loads.
+    void CreateServices();
 };
 
 // Scene names or indices given on the command line or by the driver.

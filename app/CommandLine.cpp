@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "runtime/platform/LocalAdSettings.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -25,6 +27,9 @@ std::string HelpText() {
            "  --screenshot FILE  save the last frame as PNG (with --headless)\n"
            "  --seed N           seed the random numbers\n"
            "  --culture NAME     culture for date-time text (default en-US)\n"
+           "  --ads K=V,...      ad network settings (init, load, fill, fail, interstitial, rewarded,\n"
+           "                     interstitialUnit, rewardedUnit, bannerUnit); override ads.json\n"
+           "  --ad-button        a button that offers a rewarded video, over every scene\n"
            "  --demo             play the built-in demo and print what happened\n"
            "  --automation       read JSON commands on stdin, answer on stdout\n"
            "  --help             this text\n";
@@ -51,6 +56,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--automation") {
             o.automation = true;
+        } else if (a == "--ad-button") {
+            o.adButton = true;
+        } else if (a == "--ads") {
+            if (!value(v) || v.empty()) return fail("--ads needs key=value settings");
+            rt::LocalAdSettings check;
+            std::string why;
+            if (!check.ApplyOverrides(v, why)) return fail("--ads: " + why);
+            o.ads = v;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--screenshot" || a == "--culture") {

@@ -15,10 +15,12 @@ struct Options {
     std::optional<uint64_t> seed;
     std::optional<std::string> culture;
     std::optional<int> frames;
+    std::optional<std::string> ads; // ad network settings: "key=value,..."
     float dt = 1.0f / 60.0f;
     bool headless = false;
     bool automation = false;
     bool demo = false;
+    bool adButton = false; // a "Watch ad" button over every scene
     bool help = false;
 };
 
