@@ -143,35 +143,28 @@ bool LocalAdNetwork::KnownUnit(const std::string& unit, const std::string& forma
 }
 
 void LocalAdNetwork::LoadInterstitial(const std::string& unit) {
-    std::string key = Key("interstitial", unit);
-    if (!initialized_ || loading_.count(key) || ready_.count(key)) return;
-    bool known = KnownUnit(unit, "interstitial");
-    bool filled = known && Chance(settings_.fill);
-    loading_.insert(key);
-    After(settings_.load, [this, key, unit, filled, known] {
-        loading_.erase(key);
-        if (filled) {
-            ready_.insert(key);
-            Post(AdEventKind::InterstitialLoaded, {unit, "interstitial", "", ""});
-        } else {
-            Post(AdEventKind::InterstitialLoadFailed, {unit, "interstitial", "", known ? "no fill" : "unknown ad unit"});
-        }
-    });
+    Load(unit, "interstitial", AdEventKind::InterstitialLoaded, AdEventKind::InterstitialLoadFailed);
 }
 
 void LocalAdNetwork::LoadRewarded(const std::string& unit) {
-    std::string key = Key("rewarded", unit);
+    Load(unit, "rewarded", AdEventKind::RewardedLoaded, AdEventKind::RewardedLoadFailed);
+}
+
+// A load takes the configured time and succeeds with the fill rate; an unknown unit never fills.
+void LocalAdNetwork::Load(const std::string& unit, const std::string& format, AdEventKind loaded,
+                          AdEventKind failed) {
+    std::string key = Key(format, unit);
     if (!initialized_ || loading_.count(key) || ready_.count(key)) return;
-    bool known = KnownUnit(unit, "rewarded");
+    bool known = KnownUnit(unit, format);
     bool filled = known && Chance(settings_.fill);
     loading_.insert(key);
-    After(settings_.load, [this, key, unit, filled, known] {
+    After(settings_.load, [this, key, unit, format, filled, known, loaded, failed] {
         loading_.erase(key);
         if (filled) {
             ready_.insert(key);
-            Post(AdEventKind::RewardedLoaded, {unit, "rewarded", "", ""});
+            Post(loaded, {unit, format, "", ""});
         } else {
-            Post(AdEventKind::RewardedLoadFailed, {unit, "rewarded", "", known ? "no fill" : "unknown ad unit"});
+            Post(failed, {unit, format, "", known ? "no fill" : "unknown ad unit"});
         }
     });
 }

@@ -84,6 +84,7 @@ private:
     };
     void After(double seconds, std::function<void()> fn);
     bool KnownUnit(const std::string& unit, const std::string& format) const;
+    void Load(const std::string& unit, const std::string& format, AdEventKind loaded, AdEventKind failed);
     void Show(const std::string& unit, const std::string& format);
     std::string NextCreative();
     // True with probability p (0 never, 1 always).
