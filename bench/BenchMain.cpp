@@ -9,8 +9,8 @@
 
 namespace qrbench {
 namespace {
-std::vector<RatioSpec>& Specs() {
-    static std::vector<RatioSpec> s;
+std::vector<RatioRule>& Rules() {
+    static std::vector<RatioRule> s;
     return s;
 }
 
@@ -27,8 +27,8 @@ public:
 };
 } // namespace
 
-bool RegisterRatio(RatioSpec spec) {
-    Specs().push_back(std::move(spec));
+bool RegisterRatio(RatioRule rule) {
+    Rules().push_back(std::move(rule));
     return true;
 }
 
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     int missing = 0;
-    for (const auto& s : qrbench::Specs()) {
+    for (const auto& s : qrbench::Rules()) {
         auto a = reporter.cpuTimePerIter.find(s.subject);
         auto b = reporter.cpuTimePerIter.find(s.baseline);
         if (a == reporter.cpuTimePerIter.end() || b == reporter.cpuTimePerIter.end() || b->second <= 0) {

@@ -5,7 +5,7 @@
 
 namespace qrbench {
 
-struct RatioSpec {
+struct RatioRule {
     std::string name;      // summary name
     std::string subject;   // Google Benchmark name of the measured case
     std::string baseline;  // Google Benchmark name of the baseline case
@@ -13,7 +13,7 @@ struct RatioSpec {
     bool atMost;           // true: target<=, false: target>=
 };
 
-bool RegisterRatio(RatioSpec spec);
+bool RegisterRatio(RatioRule rule);
 
 } // namespace qrbench
 

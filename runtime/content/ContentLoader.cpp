@@ -55,13 +55,13 @@ public:
     explicit Checker(std::string file) : file_(std::move(file)) {}
 
     // Pass one: structure and names.
-    bool Names(const Json& spec, const std::string& loc, NameNode& out) {
-        if (!spec.is_object()) return Report(file_, loc, "expected an object description");
-        for (auto& [k, v] : spec.items())
+    bool Names(const Json& desc, const std::string& loc, NameNode& out) {
+        if (!desc.is_object()) return Report(file_, loc, "expected an object description");
+        for (auto& [k, v] : desc.items())
             if (!kObjectKeys.count(k)) return Report(file_, loc + "/" + k, "unknown object key '" + k + "'");
         std::shared_ptr<const PreparedFile> tmpl;
-        if (spec.contains("template")) {
-            const Json& t = spec["template"];
+        if (desc.contains("template")) {
+            const Json& t = desc["template"];
             if (!t.is_string()) return Report(file_, loc + "/template", "expected a template path");
             tmpl = ContentLoader::Prepare(t.get<std::string>());
             if (!tmpl)
@@ -74,16 +74,16 @@ public:
             if (!inner.Names(tmpl->doc, "", tn)) return false;
             out = std::move(tn);
         }
-        if (spec.contains("name")) {
-            if (!spec["name"].is_string()) return Report(file_, loc + "/name", "expected a string");
-            out.name = spec["name"].get<std::string>();
+        if (desc.contains("name")) {
+            if (!desc["name"].is_string()) return Report(file_, loc + "/name", "expected a string");
+            out.name = desc["name"].get<std::string>();
         } else if (!tmpl) {
             out.name = "Object";
         }
         if (out.name.find('/') != std::string::npos)
             return Report(file_, loc + "/name", "object names cannot contain '/'");
-        if (spec.contains("children")) {
-            const Json& ch = spec["children"];
+        if (desc.contains("children")) {
+            const Json& ch = desc["children"];
             if (!ch.is_array()) return Report(file_, loc + "/children", "expected an array");
             for (std::size_t i = 0; i < ch.size(); ++i) {
                 NameNode n;
@@ -95,48 +95,48 @@ public:
     }
 
     // Pass two: values.
-    bool Values(const Json& spec, const std::string& loc, const std::vector<NameNode>& roots) {
+    bool Values(const Json& desc, const std::string& loc, const std::vector<NameNode>& roots) {
         ReadContext ctx;
         ctx.file = file_;
         ctx.checking = true;
         ctx.pathExists = [&roots](std::string_view p) { return FindPath(roots, p) != nullptr; };
         auto check = [&](const char* key, auto value) {
-            if (!spec.contains(key)) return true;
+            if (!desc.contains(key)) return true;
             ctx.location = loc + "/" + key;
-            if (!Codec<decltype(value)>::Read(spec[key], value, ctx)) return Report(file_, ctx.location, ctx.error);
+            if (!Codec<decltype(value)>::Read(desc[key], value, ctx)) return Report(file_, ctx.location, ctx.error);
             return true;
         };
         if (!check("tag", std::string{}) || !check("layer", int{}) || !check("active", bool{}) ||
             !check("dontDestroyOnLoad", bool{}) || !check("position", Vec3{}))
             return false;
-        if (spec.contains("layer") && (spec["layer"].get<int>() < 0 || spec["layer"].get<int>() > 31))
+        if (desc.contains("layer") && (desc["layer"].get<int>() < 0 || desc["layer"].get<int>() > 31))
             return Report(file_, loc + "/layer", "layers are 0 to 31");
-        if (spec.contains("rotation")) {
-            const Json& r = spec["rotation"];
+        if (desc.contains("rotation")) {
+            const Json& r = desc["rotation"];
             bool ok = r.is_number() || (r.is_array() && r.size() == 4);
             if (ok && r.is_array())
                 for (auto& x : r) ok = ok && x.is_number();
             if (!ok) return Report(file_, loc + "/rotation", "expected a z angle in degrees or a quaternion [x, y, z, w]");
         }
-        if (spec.contains("scale") && !spec["scale"].is_number() && !check("scale", Vec3{})) return false;
-        if (spec.contains("components")) {
-            const Json& cs = spec["components"];
+        if (desc.contains("scale") && !desc["scale"].is_number() && !check("scale", Vec3{})) return false;
+        if (desc.contains("components")) {
+            const Json& cs = desc["components"];
             if (!cs.is_array()) return Report(file_, loc + "/components", "expected an array");
             for (std::size_t i = 0; i < cs.size(); ++i)
                 if (!Component(cs[i], loc + "/components/" + std::to_string(i), roots)) return false;
         }
-        if (spec.contains("children"))
-            for (std::size_t i = 0; i < spec["children"].size(); ++i)
-                if (!Values(spec["children"][i], loc + "/children/" + std::to_string(i), roots)) return false;
+        if (desc.contains("children"))
+            for (std::size_t i = 0; i < desc["children"].size(); ++i)
+                if (!Values(desc["children"][i], loc + "/children/" + std::to_string(i), roots)) return false;
         return true;
     }
 
 private:
-    bool Component(const Json& spec, const std::string& loc, const std::vector<NameNode>& roots) {
-        if (!spec.is_object()) return Report(file_, loc, "expected a component description");
-        if (!spec.contains("type") || !spec["type"].is_string())
+    bool Component(const Json& desc, const std::string& loc, const std::vector<NameNode>& roots) {
+        if (!desc.is_object()) return Report(file_, loc, "expected a component description");
+        if (!desc.contains("type") || !desc["type"].is_string())
             return Report(file_, loc + "/type", "every component needs a \"type\"");
-        std::string typeName = spec["type"].get<std::string>();
+        std::string typeName = desc["type"].get<std::string>();
         const TypeInfo* type = Registry::Get().Find(typeName);
         if (!type) return Report(file_, loc + "/type", "unknown component type '" + typeName + "'");
         auto scratch = type->create();
@@ -144,7 +144,7 @@ private:
         ctx.file = file_;
         ctx.checking = true;
         ctx.pathExists = [&roots](std::string_view p) { return FindPath(roots, p) != nullptr; };
-        for (auto& [k, v] : spec.items()) {
+        for (auto& [k, v] : desc.items()) {
             if (k == "type" || k == "comment") continue;
             if (k == "enabled") {
                 if (!v.is_boolean()) return Report(file_, loc + "/enabled", "expected true or false");
@@ -250,7 +250,7 @@ Vec3 ReadScale(const Json& s) {
     return v;
 }
 
-Object* BuildObject(Engine& engine, const Json& spec, Transform* parent, BuildContext& ctx, const std::string& loc);
+Object* BuildObject(Engine& engine, const Json& desc, Transform* parent, BuildContext& ctx, const std::string& loc);
 
 // `inherited` holds the components a template brought: a listed component of the same type overrides
 // the next unused one of them instead of adding another.
@@ -285,20 +285,20 @@ void ApplyComponents(Object& obj, const Json& list, BuildContext& ctx, const std
     }
 }
 
-void ApplyObjectProperties(Object& obj, const Json& spec) {
-    if (spec.contains("name")) obj.name = spec["name"].get<std::string>();
-    if (spec.contains("tag")) obj.tag = spec["tag"].get<std::string>();
-    if (spec.contains("layer")) obj.layer = spec["layer"].get<int>();
+void ApplyObjectProperties(Object& obj, const Json& desc) {
+    if (desc.contains("name")) obj.name = desc["name"].get<std::string>();
+    if (desc.contains("tag")) obj.tag = desc["tag"].get<std::string>();
+    if (desc.contains("layer")) obj.layer = desc["layer"].get<int>();
     Transform& t = obj.transform();
-    if (spec.contains("position")) {
+    if (desc.contains("position")) {
         Vec3 p;
         ReadContext c;
-        Codec<Vec3>::Read(spec["position"], p, c);
+        Codec<Vec3>::Read(desc["position"], p, c);
         t.SetLocalPosition(p);
     }
-    if (spec.contains("rotation")) t.SetLocalRotation(ReadRotation(spec["rotation"]));
-    if (spec.contains("scale")) t.SetLocalScale(ReadScale(spec["scale"]));
-    if (spec.value("dontDestroyOnLoad", false)) obj.SetDontDestroyOnLoad();
+    if (desc.contains("rotation")) t.SetLocalRotation(ReadRotation(desc["rotation"]));
+    if (desc.contains("scale")) t.SetLocalScale(ReadScale(desc["scale"]));
+    if (desc.value("dontDestroyOnLoad", false)) obj.SetDontDestroyOnLoad();
 }
 
 Object* BuildTemplateInstance(Engine& engine, const PreparedFile& tmpl, Transform* parent) {
@@ -310,25 +310,25 @@ Object* BuildTemplateInstance(Engine& engine, const PreparedFile& tmpl, Transfor
     return root;
 }
 
-Object* BuildObject(Engine& engine, const Json& spec, Transform* parent, BuildContext& ctx, const std::string& loc) {
+Object* BuildObject(Engine& engine, const Json& desc, Transform* parent, BuildContext& ctx, const std::string& loc) {
     Object* obj = nullptr;
-    if (spec.contains("template")) {
-        auto tmpl = ContentLoader::Prepare(spec["template"].get<std::string>());
+    if (desc.contains("template")) {
+        auto tmpl = ContentLoader::Prepare(desc["template"].get<std::string>());
         obj = BuildTemplateInstance(engine, *tmpl, parent);
     } else {
         obj = engine.CreateObject("Object", parent);
     }
     // Set before its components arrive, so none wakes up early; also overrides a template root's flag.
-    if (spec.contains("active")) obj->SetActive(spec["active"].get<bool>());
-    ApplyObjectProperties(*obj, spec);
-    if (spec.contains("components")) {
+    if (desc.contains("active")) obj->SetActive(desc["active"].get<bool>());
+    ApplyObjectProperties(*obj, desc);
+    if (desc.contains("components")) {
         std::vector<Component*> inherited;
-        if (spec.contains("template"))
+        if (desc.contains("template"))
             for (auto& c : obj->components()) inherited.push_back(c.get());
-        ApplyComponents(*obj, spec["components"], ctx, loc, std::move(inherited));
+        ApplyComponents(*obj, desc["components"], ctx, loc, std::move(inherited));
     }
-    if (spec.contains("children")) {
-        const Json& ch = spec["children"];
+    if (desc.contains("children")) {
+        const Json& ch = desc["children"];
         for (std::size_t i = 0; i < ch.size(); ++i)
             BuildObject(engine, ch[i], &obj->transform(), ctx, loc + "/children/" + std::to_string(i));
     }
