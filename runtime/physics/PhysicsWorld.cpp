@@ -583,15 +583,18 @@ void WorldImpl::BuildJoint(Joint2D& j) {
     }
     b2Vec2 localB = physics_detail::ToB2(j.connectedAnchor);
     b2Joint* made = nullptr;
-    if (j.kind_ == Joint2D::Kind::Hinge) {
-        auto* hinge = static_cast<HingeJoint2D*>(&j);
-        b2RevoluteJointDef d;
+    auto connect = [&](auto& d) {
         d.bodyA = a;
         d.bodyB = b;
         d.localAnchorA = localA;
         d.localAnchorB = localB;
-        d.referenceAngle = j.referenceAngle_;
         d.collideConnected = j.enableCollision;
+    };
+    if (j.kind_ == Joint2D::Kind::Hinge) {
+        auto* hinge = static_cast<HingeJoint2D*>(&j);
+        b2RevoluteJointDef d;
+        connect(d);
+        d.referenceAngle = j.referenceAngle_;
         // Box2D measures the connected body against this one; the component the other way round.
         d.enableMotor = hinge->useMotor;
         d.motorSpeed = -hinge->motorSpeed * kDeg2Rad;
@@ -602,23 +605,15 @@ void WorldImpl::BuildJoint(Joint2D& j) {
         made = world.CreateJoint(&d);
     } else if (dist) {
         b2DistanceJointDef d;
-        d.bodyA = a;
-        d.bodyB = b;
-        d.localAnchorA = localA;
-        d.localAnchorB = localB;
-        d.collideConnected = j.enableCollision;
+        connect(d);
         d.length = std::max(dist->distance, b2_linearSlop);
         d.maxLength = d.length;
         d.minLength = dist->maxDistanceOnly ? 0.0f : d.length;
         made = world.CreateJoint(&d);
     } else {
         b2WeldJointDef d;
-        d.bodyA = a;
-        d.bodyB = b;
-        d.localAnchorA = localA;
-        d.localAnchorB = localB;
+        connect(d);
         d.referenceAngle = j.referenceAngle_;
-        d.collideConnected = j.enableCollision;
         made = world.CreateJoint(&d);
     }
     made->GetUserData().pointer = reinterpret_cast<uintptr_t>(&j);
