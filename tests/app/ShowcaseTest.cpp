@@ -1,5 +1,7 @@
 // The showcase scene in the real executable: known pixels of its screenshot, and what its button does.
 #include <gtest/gtest.h>
+
+#include "tests/support/ChildProcess.h"
 #include <nlohmann/json.hpp>
 
 // SDL_image is already on this test's link line (through the render library); only its header is new.
@@ -26,27 +28,9 @@ namespace {
 
 using nlohmann::json;
 
-// Only a guard against a hung child, so a broken build fails instead of blocking the run.
-constexpr int kGuardMs = 120000;
+using qrtest::kGuardMs;
+using qrtest::TempDir;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qr-showcase-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string str() const { return path_.string(); }
-    bool ok() const { return !path_.empty(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The app with commands on its stdin and answers read line by line from its stdout; stderr is left
 // to the test's own so a crash report shows up in the ctest output.

@@ -1,6 +1,8 @@
 // The real executable through its automation driver: a rewarded video watched in the overlay pays,
 // one closed early does not, and the ad service outlives scene loads.
 #include <gtest/gtest.h>
+
+#include "tests/support/ChildProcess.h"
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -15,23 +17,8 @@
 namespace {
 
 using nlohmann::json;
+using qrtest::TempDir;
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("qr-ads-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Runs the app with the commands on stdin; one answer per command.
 std::vector<json> Drive(const TempDir& dir, const std::string& ads, const std::vector<json>& commands) {
