@@ -1,5 +1,5 @@
 #pragma once
-// The remote-configuration flag the ad service reads. The remote configuration service will own it;
+// The remote-configuration flags the game reads. The remote configuration service will own it;
 // until then it stays at its start value.
 #include <atomic>
 
@@ -8,6 +8,8 @@ namespace game {
 struct RemoteConfigManager {
     // True at start; no remote key changes it.
     static inline std::atomic<bool> enableAds{true};
+    // The level interface's ad indicators.
+    static inline std::atomic<bool> enable_indicators{true};
 };
 
 // Restart counters of the play controllers, read by the interstitial rules and set back to 0 when an

@@ -70,6 +70,17 @@ public:
         });
         return out;
     }
+    // Components on active objects, enabled or not (what a scene-wide "switch every X on" needs).
+    template <class T> std::vector<T*> FindComponentsOnActiveObjects() const {
+        std::vector<T*> out;
+        ForEachObject([&](Object& o) {
+            if (!o.activeInHierarchy()) return;
+            for (auto& c : o.components())
+                if (!c->IsRemoved())
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        });
+        return out;
+    }
     // Every object, active or not, in scene order.
     void ForEachObject(const std::function<void(Object&)>& fn) const;
     const std::vector<Object*>& roots() const { return roots_; }

@@ -1,0 +1,19 @@
+#include "game/economy/MultiplyVariables.h"
+
+#include "runtime/core/Log.h"
+
+#include <charconv>
+#include <string>
+
+namespace game {
+
+void MultiplyVariables::Load() {
+    permanentPercentage = 0.0f;
+    // Shortest text that reads back as the same float: 0 -> "0", 2.5 -> "2.5".
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, permanentPercentage);
+    std::string value = ec == std::errc{} ? std::string(buf, end) : std::string("0");
+    rt::Log::Info("Loaded Percentage: " + value);
+}
+
+} // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+// The level grid and vehicle row. The level scene uses the parts that choose what to play next; the
+// grid and the vehicle buttons come with the modes screen.
+#include "runtime/core/Component.h"
+#include "runtime/core/Handle.h"
+
+namespace rt {
+class Object;
+}
+
+namespace game {
+
+class LevelTableController : public rt::Component {
+public:
+    static inline int loadVehicleId = 0;
+    static inline bool enableLevelsMenu = false;
+
+    int count = 150;
+    bool isModes = true;
+    int lev = 1;
+    // Parent of the vehicle buttons (each carries an Id with its vehicle id), in row order.
+    rt::Handle<rt::Object> buttonContainer;
+
+    static int GetMaxLevel(int vehicleId);
+    static void SetLevel(int level);
+    void Load(int leveln);
+    void LoadLev();
+    void PlayLastLevelOfTheCar(int carId);
+    void PlayLastLevel();
+};
+
+} // namespace game

@@ -1,0 +1,18 @@
+#pragma once
+// The rating prompt. The prompt itself comes with the other services; the level restart sets readyToShow.
+#include "runtime/core/Component.h"
+
+namespace game {
+
+class RateGame : public rt::Component {
+public:
+    static inline RateGame* instance = nullptr;
+    bool readyToLoad = false;
+    bool readyToShow = false;
+    void Awake() override { instance = this; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+};
+
+} // namespace game
