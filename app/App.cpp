@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "game/economy/EndlessManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/services/SoundController.h"
@@ -38,6 +39,7 @@ App::~App() {
     if (audio_) engine_.RemoveSystem(audio_.get());
     if (events_) engine_.RemoveSystem(events_.get());
     engine_.RemoveSystem(&input_);
+    if (physics_) engine_.RemoveSystem(physics_.get());
     rt::PrefStore::SetCurrent(nullptr);
 }
 
@@ -62,6 +64,8 @@ bool App::Init() {
     }
     prefs_ = rt::PrefStore::Open(dataDir_ / "prefs.db");
     rt::PrefStore::SetCurrent(prefs_.get());
+    // The balance is in memory before any scene can show, pay or charge a coin.
+    game::EndlessManager::LoadCoins();
     flush_ = std::make_unique<PrefFlushSystem>(*prefs_);
     rt::Input::Reset();
     engine_.AddSystem(&input_);
@@ -69,6 +73,8 @@ bool App::Init() {
     events_ = std::make_unique<rt::ui::EventSystem>(engine_);
     engine_.AddSystem(events_.get());
     engine_.AddSystem(flush_.get());
+    physics_ = std::make_unique<rt::PhysicsWorld>();
+    engine_.AddSystem(physics_.get());
 
     auto list = rt::LoadBuildList("scenes/build.json");
     if (!list) {

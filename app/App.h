@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "runtime/core/Engine.h"
 #include "runtime/input/Input.h"
+#include "runtime/physics/PhysicsWorld.h"
 #include "runtime/render/RenderContext.h"
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/render/RenderSystem.h"
@@ -66,6 +67,7 @@ private:
     rt::Engine engine_;
     std::filesystem::path dataDir_;
     std::unique_ptr<rt::PrefStore> prefs_;
+    std::unique_ptr<rt::PhysicsWorld> physics_;
     std::unique_ptr<PrefFlushSystem> flush_;
     rt::InputSystem input_;
     std::unique_ptr<rt::ui::EventSystem> events_;

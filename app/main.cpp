@@ -1,7 +1,8 @@
 // quillrun: the game's executable.
 #include "app/App.h"
 #include "app/AutomationDriver.h"
-#include "app/DemoBall.h"
+#include "app/LevelDemo.h"
+#include "game/economy/EndlessManager.h"
 #include "runtime/core/Log.h"
 
 #include <cmath>
@@ -13,21 +14,21 @@
 namespace {
 
 int RunDemo(app::App& app) {
-    app.engine().LoadScene("demo");
-    app.engine().ApplyPendingSceneLoad();
-    int frames = app.options().frames.value_or(static_cast<int>(std::lround(4.0f / app.options().dt)));
-    for (int i = 0; i < frames; ++i) app.Frame();
     auto& prefs = app.prefs();
     prefs.SetInt("demoRuns", prefs.GetInt("demoRuns") + 1);
-    auto* ball = app.engine().FindObjectOfType<app::DemoBall>();
-    auto* clock = app.engine().FindObjectOfType<app::DemoClock>();
-    std::printf("Demo: %d frames, %.2f s of game time\n", frames, app.engine().time().time);
-    if (ball)
-        std::printf("Demo: the ball bounced %d times and rests at y=%.3f\n", ball->bounces,
-                    ball->transform().position().y);
-    if (clock) std::printf("Demo: the clock ticked %d times\n", clock->ticks);
+    auto run = app::PlayLevelWithHint(app, 0);
+    if (!run) {
+        std::printf("Demo: the level scene could not be played (see the log above)\n");
+        return 1;
+    }
+    if (run->finished)
+        std::printf("Demo: level 1 traced from its hint and finished in %.2f s of game time\n", run->seconds);
+    else
+        std::printf("Demo: level 1 traced from its hint but not finished after %.2f s\n", run->seconds);
+    std::printf("Demo: %d stars, %d coins earned, balance %d\n", run->stars, run->coinsEarned,
+                game::EndlessManager::coins);
     std::printf("Demo: run %d with data in %s\n", prefs.GetInt("demoRuns"), app.dataDir().string().c_str());
-    return 0;
+    return run->finished ? 0 : 1;
 }
 
 int SaveScreenshot(app::App& app, const std::string& path) {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         return driver.Run(std::cin, std::cout);
     }
     if (options.demo && windowed) {
-        app.engine().LoadScene("demo");
+        app.engine().LoadScene("level");
         app.engine().ApplyPendingSceneLoad();
         return RunWindow(app);
     }

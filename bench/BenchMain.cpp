@@ -13,14 +13,21 @@ std::vector<RatioRule>& Rules() {
     static std::vector<RatioRule> s;
     return s;
 }
+std::vector<BudgetRule>& Budgets() {
+    static std::vector<BudgetRule> s;
+    return s;
+}
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> cpuTimePerIter;
+    std::map<std::string, double> realSecondsPerIter;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
                 cpuTimePerIter[r.benchmark_name()] = r.GetAdjustedCPUTime();
+                realSecondsPerIter[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -29,6 +36,11 @@ public:
 
 bool RegisterRatio(RatioRule rule) {
     Rules().push_back(std::move(rule));
+    return true;
+}
+
+bool RegisterBudget(BudgetRule rule) {
+    Budgets().push_back(std::move(rule));
     return true;
 }
 
@@ -51,6 +63,16 @@ int main(int argc, char** argv) {
         }
         std::printf("%s ratio=%.3f target%s%.2f\n", s.name.c_str(), a->second / b->second,
                     s.atMost ? "<=" : ">=", s.target);
+    }
+    for (const auto& b : qrbench::Budgets()) {
+        auto a = reporter.realSecondsPerIter.find(b.subject);
+        if (a == reporter.realSecondsPerIter.end()) {
+            std::printf("%s budget=missing target<=%.2f\n", b.name.c_str(), b.target);
+            ++missing;
+            continue;
+        }
+        std::printf("%s budget=%.3f target<=%.2f (%.2f ms of %.2f ms)\n", b.name.c_str(), a->second / b.budgetSeconds,
+                    b.target, a->second * 1000, b.budgetSeconds * 1000);
     }
     return missing == 0 ? 0 : 1;
 }

@@ -15,6 +15,16 @@ struct RatioRule {
 
 bool RegisterRatio(RatioRule rule);
 
+// A budget benchmark compares a subject's wall time per iteration with a fixed time (a frame's share).
+struct BudgetRule {
+    std::string name;
+    std::string subject;
+    double budgetSeconds;
+    double target; // subject time / budget must stay at or below this
+};
+
+bool RegisterBudget(BudgetRule rule);
+
 } // namespace qrbench
 
 #define QR_RATIO_CAT2(a, b) a##b
@@ -22,3 +32,6 @@ bool RegisterRatio(RatioRule rule);
 #define QR_RATIO(name, subject, baseline, target, atMost)                                                  \
     static const bool QR_RATIO_CAT(qr_ratio_, __LINE__) =                                                  \
         ::qrbench::RegisterRatio({name, subject, baseline, target, atMost})
+#define QR_BUDGET(name, subject, budgetSeconds, target)                                                     \
+    static const bool QR_RATIO_CAT(qr_budget_, __LINE__) =                                                 \
+        ::qrbench::RegisterBudget({name, subject, budgetSeconds, target})

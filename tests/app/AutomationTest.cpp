@@ -394,20 +394,19 @@ TEST_F(Automation, PrefsReachTheNextRunOnTheSameDataFolder) {
     EXPECT_EQ(Quit(), 0);
 }
 
-TEST(Executable, HeadlessDemoPrintsItsReport) {
+// The demo traces level 1's hint: three stars and 30 coins the first time, no new coins the second.
+TEST(Executable, HeadlessDemoPlaysTheFirstLevelFromItsHint) {
     TempDir data;
     ASSERT_FALSE(data.path().empty());
     for (int run = 1; run <= 2; ++run) {
         RunResult r = RunToEnd({"--headless", "--demo", "--data-dir", data.str()});
-        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
         auto lines = Lines(r.out);
-        ASSERT_FALSE(lines.empty());
-        for (const auto& l : lines) EXPECT_TRUE(l.rfind("Demo: ", 0) == 0) << l;
-        ASSERT_EQ(lines.size(), 4u) << r.out;
-        EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Demo: \d+ frames, \d+\.\d\d s of game time)"))) << lines[0];
-        EXPECT_THAT(lines[1], HasSubstr("the ball bounced"));
-        EXPECT_THAT(lines[2], HasSubstr("the clock ticked"));
-        EXPECT_EQ(lines[3], "Demo: run " + std::to_string(run) + " with data in " + data.str())
+        ASSERT_EQ(lines.size(), 3u) << r.out;
+        EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Demo: level 1 traced from its hint and finished in \d+\.\d\d s of game time)")))
+            << lines[0];
+        EXPECT_EQ(lines[1], run == 1 ? "Demo: 3 stars, 30 coins earned, balance 30" : "Demo: 3 stars, 0 coins earned, balance 30");
+        EXPECT_EQ(lines[2], "Demo: run " + std::to_string(run) + " with data in " + data.str())
             << "the run count persists in the data folder";
     }
 }

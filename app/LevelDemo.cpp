@@ -1,0 +1,85 @@
+#include "app/LevelDemo.h"
+
+#include "app/App.h"
+#include "game/core/Level_manager.h"
+#include "game/economy/EndlessManager.h"
+#include "game/modes/LevelTableController.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Object.h"
+#include "runtime/input/Input.h"
+#include "runtime/render/LineRenderer.h"
+
+namespace app {
+
+std::vector<std::vector<rt::Vec2>> HintStrokes(const rt::TemplateRef& hint) {
+    std::vector<std::vector<rt::Vec2>> strokes;
+    rt::Object* overlay = rt::Instantiate(hint);
+    if (!overlay) return strokes;
+    for (auto* line : overlay->GetComponentsInChildren<rt::LineRenderer>(true)) {
+        std::vector<rt::Vec2> points;
+        for (int i = 0; i < line->positionCount(); ++i) {
+            rt::Vec3 p = line->GetPosition(i);
+            points.push_back({p.x, p.y});
+        }
+        if (!points.empty()) strokes.push_back(std::move(points));
+    }
+    overlay->engine().DestroyImmediate(overlay);
+    return strokes;
+}
+
+void TraceStroke(const std::vector<rt::Vec2>& points, const std::function<void()>& frame) {
+    if (points.empty()) return;
+    rt::Input::QueuePointer(0, rt::PointerPhase::Down, rt::ScreenMapping::WorldToScreen(points.front()));
+    frame();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        rt::Input::QueuePointer(0, rt::PointerPhase::Move, rt::ScreenMapping::WorldToScreen(points[i]));
+        frame();
+    }
+    rt::Input::QueuePointer(0, rt::PointerPhase::Up, rt::ScreenMapping::WorldToScreen(points.back()));
+    frame();
+}
+
+std::optional<LevelRun> PlayLevelWithHint(App& app, int position, float limitSeconds) {
+    auto& prefs = app.prefs();
+    const int savedLevel = prefs.GetInt("curlevel", 0);
+    const int savedVehicle = prefs.GetInt("lastVehicle", 0);
+    const int savedTableVehicle = game::LevelTableController::loadVehicleId;
+    prefs.SetInt("curlevel", position);
+    prefs.SetInt("lastVehicle", 0);
+    game::LevelTableController::loadVehicleId = 0;
+
+    auto restore = [&] {
+        prefs.SetInt("curlevel", savedLevel);
+        prefs.SetInt("lastVehicle", savedVehicle);
+        game::LevelTableController::loadVehicleId = savedTableVehicle;
+    };
+    if (!app.engine().LoadScene("level")) {
+        restore();
+        return std::nullopt;
+    }
+    app.engine().ApplyPendingSceneLoad();
+    app.Frame(); // start: the level and the vehicle are built
+    auto* level = game::Level_manager::instance;
+    if (!level || position >= static_cast<int>(level->hintLevels.size())) {
+        rt::Log::Warning("level demo: the level scene has no level controller or no hint for position " +
+                         std::to_string(position));
+        restore();
+        return std::nullopt;
+    }
+    app.Frame(); // the vehicle settles on its start
+    const int coinsBefore = game::EndlessManager::coins;
+    const double startTime = app.engine().time().time;
+    for (const auto& stroke : HintStrokes(level->hintLevels[static_cast<std::size_t>(position)]))
+        TraceStroke(stroke, [&] { app.Frame(); });
+    while (!level->finish && app.engine().time().time - startTime < limitSeconds) app.Frame();
+
+    LevelRun run;
+    run.finished = level->finish;
+    run.stars = level->finish ? level->starsCount : 0;
+    run.coinsEarned = game::EndlessManager::coins - coinsBefore;
+    run.seconds = static_cast<float>(app.engine().time().time - startTime);
+    restore();
+    return run;
+}
+
+} // namespace app

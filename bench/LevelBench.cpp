@@ -1,0 +1,115 @@
+// One frame of the level screen as a player meets it: input with the finger held on the screen, the
+// drawing controller, the ink meters of every line piece, physics with the vehicle and a 2,000-piece
+// drawing, and rendering the world and the HUD into a 1280x720 off-screen surface. Reported as a
+// share of the 16.67 ms a frame has at 60 frames per second.
+#include "Ratio.h"
+
+#include "game/core/Level_manager.h"
+#include "game/core/Line.h"
+#include "game/core/LineCreator.h"
+#include "runtime/content/Assets.h"
+#include "runtime/content/ContentLoader.h"
+#include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Object.h"
+#include "runtime/input/Input.h"
+#include "runtime/physics/PhysicsWorld.h"
+#include "runtime/render/RenderSystem.h"
+#include "runtime/storage/PrefStore.h"
+#include "runtime/ui/EventSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const int kPieces = std::getenv("QR_PIECES") ? std::atoi(std::getenv("QR_PIECES")) : 2000;
+constexpr float kDt = 1.0f / 60.0f;
+
+struct LevelScreen {
+    rt::Engine engine;
+    rt::InputSystem input;
+    rt::PhysicsWorld physics;
+    std::unique_ptr<rt::ui::EventSystem> events;
+    std::unique_ptr<rt::RenderContext> ctx;
+    std::unique_ptr<rt::RenderSystem> render;
+    std::unique_ptr<rt::PrefStore> prefs = rt::PrefStore::InMemory();
+    bool ok = false;
+
+    LevelScreen() {
+        rt::Log::SetEcho(false);
+        rt::SetContentRoot(QR_CONTENT_DIR);
+        rt::PrefStore::SetCurrent(prefs.get());
+        rt::Input::Reset();
+        ctx = rt::RenderContext::CreateOffscreen(1280, 720);
+        if (!ctx) return;
+        engine.AddSystem(&input);
+        events = std::make_unique<rt::ui::EventSystem>(engine);
+        engine.AddSystem(events.get());
+        engine.AddSystem(&physics);
+        render = std::make_unique<rt::RenderSystem>(ctx.get());
+        engine.AddSystem(render.get());
+        auto list = rt::LoadBuildList("scenes/build.json");
+        if (!list) return;
+        engine.SetBuildList(*list);
+        rt::InstallSceneLoader(engine);
+        if (!engine.LoadScene("level")) return;
+        engine.ApplyPendingSceneLoad();
+        engine.Tick(kDt);
+        auto* level = game::Level_manager::instance;
+        auto* creator = engine.FindObjectOfType<game::LineCreator>();
+        if (!level || !creator || creator->lineTemplate.empty()) return;
+        // Ink enough for the whole drawing, so the finger keeps drawing.
+        for (auto& ink : level->levelLineLengths) ink = 1000000;
+        // The drawing: a zig-zag of short pieces across the lower half of the screen, each a line object
+        // of 3 points chained to the previous one, as strokes make them.
+        rt::Vec2 last{-15, -6};
+        for (int i = 0; i < kPieces; ++i) {
+            rt::Object* piece = rt::Instantiate(creator->lineTemplate);
+            if (!piece) return;
+            auto* line = piece->GetComponent<game::Line>();
+            line->UpdateLine(last.x, last.y);
+            for (int k = 1; k <= 2; ++k) {
+                float t = static_cast<float>(i * 2 + k);
+                last = {-15 + std::fmod(t * 0.15f, 30.0f), -6 + 4 * std::sin(t * 0.05f) + std::floor(t * 0.15f / 30) * 0.5f};
+                line->UpdateLine(last.x, last.y);
+            }
+        }
+        engine.Tick(kDt);
+        // The finger is down on the playfield (not on the HUD) for the timed frames.
+        rt::Input::QueuePointer(0, rt::PointerPhase::Down, rt::ScreenMapping::WorldToScreen({0, 3}));
+        engine.Tick(kDt);
+        ok = true;
+    }
+    ~LevelScreen() {
+        engine.RemoveSystem(render.get());
+        engine.RemoveSystem(&physics);
+        engine.RemoveSystem(events.get());
+        engine.RemoveSystem(&input);
+        rt::PrefStore::SetCurrent(nullptr);
+    }
+};
+
+void BM_LevelFrame(benchmark::State& state) {
+    LevelScreen screen;
+    if (!screen.ok) {
+        state.SkipWithError("the level screen could not be built");
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        // The finger trembles in place: input and drawing run every frame, the drawing stays 2,000 pieces.
+        float wobble = (frame++ % 2) ? 0.04f : -0.04f;
+        rt::Input::QueuePointer(0, rt::PointerPhase::Move, rt::ScreenMapping::WorldToScreen({wobble, 3}));
+        screen.engine.Tick(kDt);
+    }
+    state.counters["renderers"] = screen.render->renderersDrawn();
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+QR_BUDGET("level_frame", "BM_LevelFrame/real_time", 1.0 / 60.0, 0.25);

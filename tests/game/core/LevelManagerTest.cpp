@@ -1,0 +1,639 @@
+// The level controller on small generated levels: level order per vehicle, progress keys, the finish
+// with its stars and coins, restart and next level, hints and skip through the ad service, the eraser,
+// conveyors, the fall-out zone and the two timers.
+#include "game/core/FinishTrigger.h"
+#include "game/core/Level_manager.h"
+#include "game/core/ReloadlLevelTrigger.h"
+#include "game/economy/EndlessManager.h"
+#include "game/economy/IdleCash.h"
+#include "game/economy/MultiplyVariables.h"
+#include "game/economy/PerksController.h"
+#include "game/modes/LevelTableController.h"
+#include "game/services/WheelScreenView.h"
+#include "runtime/anim/Animator.h"
+#include "runtime/content/ContentLoader.h"
+#include "runtime/core/Random.h"
+#include "runtime/core/Time.h"
+#include "runtime/input/Input.h"
+#include "runtime/physics/Collider2D.h"
+#include "runtime/physics/Effector2D.h"
+#include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/Rigidbody2D.h"
+#include "runtime/ui/Button.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/Text.h"
+#include "tests/game/services/AdWorld.h"
+#include "tests/support/ChildProcess.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace {
+
+using game::Level_manager;
+using nlohmann::json;
+
+// Index of the generated level a template path names ("levels/l17.json" -> 17).
+int LevelIndex(const rt::TemplateRef& t) {
+    const std::string& p = t.asset.path;
+    return std::stoi(p.substr(p.find('l', 7) + 1));
+}
+int HintIndex(const rt::TemplateRef& t) {
+    const std::string& p = t.asset.path;
+    return std::stoi(p.substr(p.find('h', 6) + 1));
+}
+
+class LevelWorld : public adtest::AdWorld {
+protected:
+    void SetUp() override {
+        AdWorld::SetUp();
+        rt::SetContentRoot(content_.path());
+        rt::ContentLoader::ClearCache();
+        engine.AddSystem(&input);
+        engine.AddSystem(&physics);
+        Level_manager::currentChar = 0;
+        Level_manager::levelsPerSession = 0;
+        game::LevelTableController::loadVehicleId = 0;
+        game::EndlessManager::coins = 0;
+        game::PerksController::percentagePerk = 0;
+        game::MultiplyVariables::permanentPercentage = 0;
+        game::WheelScreenView::wheelWasOpened = false;
+        game::WheelScreenView::wheelIsOpen = false;
+        rt::Input::Reset();
+        WriteVehicle();
+    }
+    void TearDown() override {
+        AdWorld::TearDown();
+        engine.RemoveSystem(&physics);
+        engine.RemoveSystem(&input);
+        rt::ContentLoader::ClearCache();
+        rt::SetContentRoot(QR_CONTENT_DIR);
+    }
+
+    void Write(const std::string& rel, const json& j) {
+        auto path = content_.path() / rel;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << j.dump();
+    }
+
+    // Level i: ground, a start marker, a finish; 9 has a tutorial child; 3 has a conveyor belt.
+    void WriteLevels(int n) {
+        for (int i = 0; i < n; ++i) {
+            json children = json::array({
+                {{"name", "StartPositon"}, {"position", {-5, 1.5, 0}}},
+                {{"name", "Geometry"},
+                 {"children", json::array({{{"name", "Ground"},
+                                            {"components", json::array({{{"type", "EdgeCollider2D"},
+                                                                         {"points", {{-12, 0}, {12, 0}}}}})}},
+                                           {{"name", "Block"},
+                                            {"position", {0, -3, 0}},
+                                            {"components", json::array({{{"type", "BoxCollider2D"}}})}}})}},
+                {{"name", "Finish"},
+                 {"position", {9, 1, 0}},
+                 {"layer", 5},
+                 {"components", json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {1, 2}}},
+                                             {{"type", "FinishTrigger"}}})}},
+            });
+            if (i == 9) children.push_back({{"name", "Tutorial"}, {"active", false}});
+            if (i == 3) {
+                children.push_back({{"name", "Belt"},
+                                    {"position", {2, 0.2, 0}},
+                                    {"components", json::array({{{"type", "BoxCollider2D"}, {"size", {4, 0.4}}}})}});
+                children.push_back({{"name", "Wall"},
+                                    {"layer", 8},
+                                    {"position", {6, 1, 0}},
+                                    {"components", json::array({{{"type", "BoxCollider2D"}}})}});
+            }
+            Write("levels/l" + std::to_string(i) + ".json",
+                  {{"name", "L" + std::to_string(i)},
+                   {"tag", "level"},
+                   {"components", json::array({{{"type", "Id"}, {"id", std::to_string(i)}}})},
+                   {"children", children}});
+            Write("hints/h" + std::to_string(i) + ".json", {{"name", "H" + std::to_string(i)}});
+        }
+    }
+    void WriteVehicle() {
+        Write("vehicles/v.json",
+              {{"name", "Vehicle"},
+               {"tag", "MainPlayer"},
+               {"position", {40, 40, 0}},
+               {"children",
+                json::array({{{"name", "body"},
+                              {"tag", "Player"},
+                              {"components", json::array({{{"type", "Rigidbody2D"}},
+                                                          {{"type", "CircleCollider2D"}, {"radius", 0.5}},
+                                                          {{"type", "ConstantForce2D"}, {"force", {30, 0}}}})}}})}});
+    }
+
+    rt::Object* Ui(const std::string& name, rt::Transform* parent = nullptr) {
+        rt::Object* o = engine.CreateObject(name, parent);
+        return o;
+    }
+
+    // A level controller over n generated levels with the UI pieces its operations touch.
+    Level_manager* MakeManager(int n, int vehicle = 0, bool start = true) {
+        WriteLevels(n);
+        prefs->SetInt("lastVehicle", vehicle);
+        game::LevelTableController::loadVehicleId = vehicle;
+        engine.BeginBatch();
+        rt::Object* o = engine.CreateObject("LevelManager");
+        auto* m = o->AddComponent<Level_manager>();
+        for (int i = 0; i < n; ++i) {
+            m->levels.push_back({rt::AssetPath{"levels/l" + std::to_string(i) + ".json"}});
+            m->hintLevels.push_back({rt::AssetPath{"hints/h" + std::to_string(i) + ".json"}});
+            m->levelLineLengths.push_back(1000 + i);
+        }
+        m->characters.assign(static_cast<std::size_t>(vehicle + 1), {rt::AssetPath{"vehicles/v.json"}});
+        m->fillLine = Ui("Fill")->AddComponent<rt::ui::Image>();
+        m->levelNumber = Ui("LevelNumber")->AddComponent<rt::ui::Text>();
+        m->hintCount = Ui("HintCount")->AddComponent<rt::ui::Text>();
+        for (auto* b : {&m->hintButton, &m->skipButton}) {
+            rt::Object* bo = Ui("Button");
+            *b = bo->AddComponent<rt::ui::Button>();
+            bo->AddComponent<rt::Animator>()->SetEnabled(false);
+        }
+        m->getThreeStars = Ui("ThreeStars")->AddComponent<rt::ui::Button>();
+        m->pauseButton = Ui("Pause")->AddComponent<rt::ui::Image>();
+        m->eraserButton = Ui("Eraser")->AddComponent<rt::ui::Image>();
+        m->finishPanel = Ui("FinishPanel");
+        m->finishPanel->SetActive(false);
+        for (int i = 0; i < 3; ++i) {
+            rt::Object* star = Ui("Star" + std::to_string(i));
+            Ui("Coins", &star->transform())->AddComponent<rt::ui::Text>();
+            star->SetActive(false);
+            m->uiFinishStars.push_back(star);
+        }
+        m->freeCoinsButton = Ui("FreeCoins");
+        m->perksEffect = Ui("PerksEffect");
+        m->perksEffect->SetActive(false);
+        m->finishText = Ui("Praise")->AddComponent<rt::ui::Text>();
+        m->reloadTrigger = Ui("ReloadTrigger");
+        m->reloadTrigger->transform().SetPosition({0, -14, 0});
+        auto* zone = m->reloadTrigger->AddComponent<rt::BoxCollider2D>();
+        zone->SetSize({200, 4});
+        zone->SetIsTrigger(true);
+        m->reloadTrigger->AddComponent<game::ReloadlLevelTrigger>();
+        m->redLineTutorial = Ui("RedLineTutorial");
+        m->redLineTutorial->SetActive(false);
+        rt::Object* table = Ui("LevelTable");
+        auto* t = table->AddComponent<game::LevelTableController>();
+        t->count = n;
+        t->lev = 4;
+        m->levelTableController = t;
+        engine.EndBatch();
+        if (start) Frame();
+        return m;
+    }
+
+    std::vector<int> Order(const Level_manager& m) const {
+        std::vector<int> out;
+        for (auto& t : m.levels) out.push_back(LevelIndex(t));
+        return out;
+    }
+    rt::Object* Vehicle() { return engine.FindWithTag("MainPlayer"); }
+    std::string CoinLabel(Level_manager& m, int i) {
+        return m.uiFinishStars[static_cast<std::size_t>(i)]->GetChild(0)->GetComponent<rt::ui::Text>()->text;
+    }
+    bool CoinLabelShown(Level_manager& m, int i) {
+        return m.uiFinishStars[static_cast<std::size_t>(i)]->GetChild(0)->activeSelf();
+    }
+    void FinishWith(Level_manager& m, float fill) {
+        m.fillLine->fillAmount = fill;
+        m.Finish();
+    }
+
+    qrtest::TempDir content_;
+    rt::InputSystem input;
+    rt::PhysicsWorld physics;
+};
+
+// ------------------------------------------------------------------ level order per vehicle
+
+TEST_F(LevelWorld, VehicleZeroKeepsTheAuthoredOrderAndStoresNoOrder) {
+    auto* m = MakeManager(200, 0);
+    std::vector<int> authored(200);
+    for (int i = 0; i < 200; ++i) authored[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(Order(*m), authored);
+    EXPECT_FALSE(prefs->HasKey("LevelMixed0"));
+    EXPECT_FALSE(prefs->HasKey("0levelPose0"));
+}
+
+TEST_F(LevelWorld, FirstVisitShufflesWithinRangesAndStoresOneKeyPerPosition) {
+    rt::Random::InitState(7);
+    auto* m = MakeManager(205, 3);
+    EXPECT_EQ(prefs->GetString("LevelMixed3"), "true");
+    auto order = Order(*m);
+    for (int p : {0, 1, 8, 199, 200, 204}) EXPECT_EQ(order[static_cast<std::size_t>(p)], p) << "position " << p;
+    for (int i = 0; i < 205; ++i) EXPECT_TRUE(prefs->HasKey("3levelPose" + std::to_string(i))) << i;
+    // Each range keeps its own templates (the shared ends 99 and 149 aside).
+    for (int p = 2; p <= 7; ++p) EXPECT_TRUE(order[static_cast<std::size_t>(p)] >= 2 && order[static_cast<std::size_t>(p)] <= 8);
+    std::set<int> all(order.begin(), order.end());
+    EXPECT_EQ(all.size(), 205u);
+    EXPECT_NE(order, [] {
+        std::vector<int> a(205);
+        for (int i = 0; i < 205; ++i) a[static_cast<std::size_t>(i)] = i;
+        return a;
+    }());
+    // Hint overlays and ink allowances travel with their level.
+    for (std::size_t p = 0; p < 205; ++p) {
+        EXPECT_EQ(HintIndex(m->hintLevels[p]), order[p]) << "position " << p;
+        EXPECT_EQ(m->levelLineLengths[p], 1000 + order[p]) << "position " << p;
+    }
+}
+
+TEST_F(LevelWorld, LaterVisitsReplayTheStoredSwapsTheSameWayEachTime) {
+    rt::Random::InitState(11);
+    auto* first = MakeManager(200, 2);
+    std::map<std::string, int> stored;
+    for (int i = 0; i < 200; ++i) stored["2levelPose" + std::to_string(i)] = prefs->GetInt("2levelPose" + std::to_string(i));
+    auto firstOrder = Order(*first);
+    engine.DestroyImmediate(&first->object());
+    Frame();
+
+    auto replay = [&] {
+        auto* m = MakeManager(200, 2);
+        auto order = Order(*m);
+        for (std::size_t p = 0; p < order.size(); ++p) EXPECT_EQ(HintIndex(m->hintLevels[p]), order[p]);
+        engine.DestroyImmediate(&m->object());
+        Frame();
+        return order;
+    };
+    auto second = replay();
+    auto third = replay();
+    EXPECT_EQ(second, third);
+    for (auto& [key, value] : stored) EXPECT_EQ(prefs->GetInt(key), value) << key; // a replay writes nothing
+    std::set<int> all(second.begin(), second.end());
+    EXPECT_EQ(all.size(), 200u);
+    (void)firstOrder;
+}
+
+TEST_F(LevelWorld, StoredPositionOutsideTheListGivesANewStoredOrder) {
+    prefs->SetString("LevelMixed4", "true");
+    for (int i = 0; i < 200; ++i) prefs->SetInt("4levelPose" + std::to_string(i), i);
+    prefs->SetInt("4levelPose17", 900);
+    std::size_t since = rt::Log::Count();
+    auto* m = MakeManager(200, 4);
+    EXPECT_TRUE(rt::Log::Contains("\"4levelPose17\" = 900 is outside the level list", since));
+    for (int i = 0; i < 200; ++i) {
+        int p = prefs->GetInt("4levelPose" + std::to_string(i));
+        EXPECT_TRUE(p >= 0 && p < 200) << i;
+    }
+    std::set<int> all;
+    for (int v : Order(*m)) all.insert(v);
+    EXPECT_EQ(all.size(), 200u);
+}
+
+TEST_F(LevelWorld, ShortLevelListSkipsTheRangesItCannotHold) {
+    std::size_t since = rt::Log::Count();
+    auto* m = MakeManager(12, 1);
+    EXPECT_TRUE(rt::Log::Contains("shuffle range 9-99 skipped", since));
+    auto order = Order(*m);
+    for (int p : {0, 1, 8, 9, 10, 11}) EXPECT_EQ(order[static_cast<std::size_t>(p)], p);
+    ASSERT_NE(Vehicle(), nullptr); // the level still plays
+}
+
+// ------------------------------------------------------------------ progress keys and the level
+
+TEST_F(LevelWorld, MaxLevelKeysOnlyRiseWhileCurlevelFollows) {
+    auto* m = MakeManager(12, 0);
+    m->LoadLevel(5);
+    m->LoadLevel(2);
+    EXPECT_EQ(prefs->GetInt("maxlevel"), 5);
+    EXPECT_EQ(prefs->GetInt("maxlevelforall"), 5);
+    EXPECT_EQ(prefs->GetInt("curlevel"), 2);
+    EXPECT_EQ(m->levelNumber->text, "LEVEL 3");
+    game::LevelTableController::loadVehicleId = 3;
+    m->LoadLevel(4);
+    EXPECT_EQ(prefs->GetInt("maxlevel3"), 4);
+    EXPECT_EQ(prefs->GetInt("maxlevel"), 5);
+    EXPECT_EQ(prefs->GetInt("maxlevelforall"), 5);
+}
+
+TEST_F(LevelWorld, LoadingPlacesTheVehicleOnTheStartMarkerWithItsDriveOff) {
+    auto* m = MakeManager(4, 0);
+    ASSERT_TRUE(m->curlevel);
+    EXPECT_EQ(m->curlevel->name, "L0");
+    rt::Object* v = Vehicle();
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v->transform().position().x, -5, 1e-4);
+    EXPECT_NEAR(v->transform().position().y, 1.5, 1e-4);
+    auto* drive = v->GetComponentInChildren<rt::ConstantForce2D>();
+    ASSERT_NE(drive, nullptr);
+    EXPECT_FALSE(drive->enabled());
+    m->StartChar();
+    EXPECT_TRUE(drive->enabled());
+    Run(2.0);
+    EXPECT_GT(v->GetChild(0)->transform().position().x, -4.0f); // it drives
+}
+
+TEST_F(LevelWorld, BoxesStraightUnderTheRootOnTheDefaultLayerBecomeConveyors) {
+    auto* m = MakeManager(5, 0);
+    m->LoadLevel(3);
+    Frame();
+    rt::Object* belt = m->curlevel->FindChild("Belt");
+    ASSERT_NE(belt, nullptr);
+    auto* conveyor = belt->GetComponent<rt::SurfaceEffector2D>();
+    ASSERT_NE(conveyor, nullptr);
+    EXPECT_FLOAT_EQ(conveyor->speed, 12);
+    EXPECT_FALSE(conveyor->enabled());
+    EXPECT_TRUE(belt->GetComponent<rt::BoxCollider2D>()->usedByEffector());
+    EXPECT_EQ(m->curlevel->FindChild("Wall")->GetComponent<rt::SurfaceEffector2D>(), nullptr);          // layer 8
+    EXPECT_EQ(m->curlevel->FindChild("Geometry/Block")->GetComponent<rt::SurfaceEffector2D>(), nullptr); // nested
+    rt::Object* finish = m->curlevel->FindChild("Finish");
+    EXPECT_EQ(finish->GetComponent<rt::SurfaceEffector2D>(), nullptr);
+    EXPECT_EQ(finish->layer, 0);
+    m->StartChar();
+    EXPECT_TRUE(conveyor->enabled());
+}
+
+TEST_F(LevelWorld, RedLineTutorialShowsOnceAtPositionNine) {
+    auto* m = MakeManager(12, 0);
+    m->ChooseLine(1); // below 9: neither hides nor shows anything
+    EXPECT_FALSE(m->redLineTutorial->activeSelf());
+    m->LoadLevel(9);
+    EXPECT_TRUE(m->redLineTutorial->activeSelf());
+    EXPECT_EQ(prefs->GetString("redLineTutorial"), "true");
+    Frame();
+    m->ChooseLine(1);
+    EXPECT_FALSE(m->redLineTutorial->activeSelf());
+    EXPECT_TRUE(m->curlevel->FindChild("Tutorial")->activeSelf());
+    m->LoadLevel(9);
+    EXPECT_FALSE(m->redLineTutorial->activeSelf());
+}
+
+TEST_F(LevelWorld, ChoosingALineKindSwitchesTheEraserOff) {
+    auto* m = MakeManager(3, 0);
+    m->EnableErase();
+    EXPECT_TRUE(m->eraser);
+    EXPECT_EQ(m->eraserButton->color, (rt::Color{0, 0, 1, 1}));
+    m->ChooseLine(0);
+    EXPECT_FALSE(m->eraser);
+    EXPECT_EQ(m->eraserButton->color, (rt::Color{0, 0, 0, 1}));
+}
+
+TEST_F(LevelWorld, RestartWhilePausedKeepsPhysicsStoppedUntilPlay) {
+    auto* m = MakeManager(3, 0);
+    m->Pause();
+    EXPECT_EQ(m->pauseButton->color, (rt::Color{0, 0, 1, 1}));
+    m->Reload();
+    Frame();
+    EXPECT_FALSE(physics.autoSimulation);
+    m->Play();
+    EXPECT_TRUE(physics.autoSimulation);
+    EXPECT_EQ(m->pauseButton->color, (rt::Color{0, 0, 0, 1}));
+}
+
+TEST_F(LevelWorld, NextLevelAdvancesAndAtTheLastPositionHandsOverToTheTable) {
+    auto* m = MakeManager(3, 0);
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(m->curentLevel, 1);
+    EXPECT_EQ(Level_manager::levelsPerSession, 1);
+    EXPECT_EQ(engine.FindObjectsWithTag("level").size(), 1u);
+    EXPECT_EQ(engine.FindObjectsWithTag("MainPlayer").size(), 1u);
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(Level_manager::levelsPerSession, 2);
+    std::size_t since = rt::Log::Count();
+    m->NextLevel();
+    EXPECT_EQ(m->curentLevel, 2);
+    EXPECT_EQ(Level_manager::levelsPerSession, 2);
+    EXPECT_TRUE(rt::Log::Contains("Last max level: ", since));
+}
+
+TEST_F(LevelWorld, FallingIntoTheZoneRestartsTheLevel) {
+    auto* m = MakeManager(3, 0);
+    rt::Object* drawn = engine.CreateObject("Line");
+    drawn->tag = "line";
+    m->lines.push_back(drawn);
+    rt::Handle<rt::Object> line(drawn);
+    rt::Object* body = Vehicle()->GetChild(0);
+    body->transform().SetPosition({0, -13, 0});
+    Run(0.5);
+    EXPECT_FALSE(line); // the restart removed the drawing
+    rt::Object* v = Vehicle();
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v->transform().position().x, -5, 0.5);
+    EXPECT_GT(v->GetChild(0)->transform().position().y, 0.0f);
+}
+
+TEST_F(LevelWorld, EraserRemovesOnlyLines) {
+    auto* m = MakeManager(3, 0);
+    rt::Object* drawn = engine.CreateObject("Line");
+    drawn->tag = "line";
+    drawn->AddComponent<rt::EdgeCollider2D>()->SetPoints({{-1, 5}, {1, 5}});
+    rt::Handle<rt::Object> line(drawn);
+    Frame();
+    m->EnableErase();
+    rt::Input::QueuePointer(0, rt::PointerPhase::Down, rt::ScreenMapping::WorldToScreen({0, 5}));
+    Frame();
+    Frame();
+    EXPECT_FALSE(line);
+    rt::Input::QueuePointer(0, rt::PointerPhase::Move, rt::ScreenMapping::WorldToScreen({0, 0}));
+    Frame();
+    Frame();
+    EXPECT_NE(m->curlevel->FindChild("Geometry/Ground"), nullptr);
+    EXPECT_FALSE(m->curlevel->FindChild("Geometry/Ground")->IsDestroying());
+}
+
+// ------------------------------------------------------------------ finish, stars and coins
+
+TEST_F(LevelWorld, StarsFromTheGaugeAtTheThresholds) {
+    struct Case {
+        float fill;
+        int stars;
+    };
+    for (Case c : {Case{1.0f, 3}, Case{0.75f, 3}, Case{0.7499f, 2}, Case{0.5f, 2}, Case{0.25f, 1}, Case{0.2499f, 0},
+                   Case{0.0f, 0}}) {
+        auto* m = MakeManager(2, 0);
+        FinishWith(*m, c.fill);
+        EXPECT_EQ(m->starsCount, c.stars) << "fill " << c.fill;
+        EXPECT_EQ(prefs->GetInt("level0stars", -1), c.stars);
+        EXPECT_EQ(m->getThreeStars->object().activeSelf(), c.stars < 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(m->uiFinishStars[static_cast<std::size_t>(i)]->activeSelf(), i < c.stars);
+        EXPECT_TRUE(m->finishPanel->activeSelf());
+        EXPECT_FALSE(m->reloadTrigger->activeSelf());
+        EXPECT_FALSE(m->hintButton->interactable);
+        engine.DestroyImmediate(&m->object());
+        prefs->DeleteKey("level0stars");
+        Frame();
+    }
+}
+
+TEST_F(LevelWorld, CoinsForNewStarsAcrossFinishesAndVehicles) {
+    auto* m = MakeManager(2, 0);
+    FinishWith(*m, 0.1f); // first finish, 0 stars: stored, nothing paid
+    EXPECT_EQ(game::EndlessManager::coins, 0);
+    EXPECT_EQ(prefs->GetInt("level0stars", -1), 0);
+    m->Reload();
+    FinishWith(*m, 0.6f); // 2 stars: 20 coins, only the last two labels stay
+    EXPECT_EQ(game::EndlessManager::coins, 20);
+    EXPECT_EQ(prefs->GetInt("level0stars"), 2);
+    EXPECT_FALSE(CoinLabelShown(*m, 0));
+    EXPECT_TRUE(CoinLabelShown(*m, 1));
+    EXPECT_TRUE(CoinLabelShown(*m, 2));
+    m->Reload();
+    EXPECT_TRUE(CoinLabelShown(*m, 0)); // the restart shows them again
+    FinishWith(*m, 0.3f);               // worse: nothing paid or stored, every label hidden
+    EXPECT_EQ(game::EndlessManager::coins, 20);
+    EXPECT_EQ(prefs->GetInt("level0stars"), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(CoinLabelShown(*m, i));
+    m->Reload();
+    FinishWith(*m, 0.6f); // the same: nothing
+    EXPECT_EQ(game::EndlessManager::coins, 20);
+
+    // Another vehicle earns the same level anew under its own key.
+    game::LevelTableController::loadVehicleId = 5;
+    m->Reload();
+    FinishWith(*m, 0.9f);
+    EXPECT_EQ(game::EndlessManager::coins, 50);
+    EXPECT_EQ(prefs->GetInt("5level0stars"), 3);
+    EXPECT_EQ(prefs->GetInt("level0stars"), 2);
+}
+
+TEST_F(LevelWorld, CoinLabelsCarryThePerkAndBoost) {
+    auto* m = MakeManager(2, 0);
+    game::PerksController::percentagePerk = 25;
+    FinishWith(*m, 1.0f);
+    EXPECT_EQ(CoinLabel(*m, 0), "+12");
+    EXPECT_EQ(game::EndlessManager::coins, 38); // 30 + R(7.5) = 30 + 8
+    m->Reload();
+    game::MultiplyVariables::permanentPercentage = 100;
+    game::PerksController::percentagePerk = 0;
+    FinishWith(*m, 1.0f);
+    EXPECT_EQ(CoinLabel(*m, 2), "+20");
+}
+
+TEST_F(LevelWorld, ASecondFinishContactChangesNothing) {
+    auto* m = MakeManager(2, 0);
+    FinishWith(*m, 0.9f);
+    EXPECT_EQ(game::EndlessManager::coins, 30);
+    FinishWith(*m, 0.1f);
+    EXPECT_EQ(m->starsCount, 3);
+    EXPECT_EQ(game::EndlessManager::coins, 30);
+}
+
+TEST_F(LevelWorld, TheVehicleReachingTheFinishEndsTheAttempt) {
+    auto* m = MakeManager(2, 0);
+    m->StartChar();
+    Run(8.0);
+    EXPECT_TRUE(m->finish);
+    EXPECT_EQ(prefs->GetInt("level0stars"), 3);
+}
+
+TEST_F(LevelWorld, ThreeStarsForAVideoAfterOneStar) {
+    Initialize();
+    FillBoth();
+    auto* m = MakeManager(2, 0);
+    FinishWith(*m, 0.3f);
+    EXPECT_EQ(game::EndlessManager::coins, 10);
+    m->GetThreeStars();
+    WatchRewarded();
+    EXPECT_EQ(m->starsCount, 3);
+    EXPECT_EQ(game::EndlessManager::coins, 30);
+    EXPECT_EQ(prefs->GetInt("level0stars"), 3);
+    EXPECT_FALSE(m->getThreeStars->object().activeSelf());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(m->uiFinishStars[static_cast<std::size_t>(i)]->activeSelf());
+}
+
+TEST_F(LevelWorld, FreeCoinsForAVideoPayWithBonuses) {
+    Initialize();
+    FillBoth();
+    auto* m = MakeManager(2, 0);
+    FinishWith(*m, 0.9f);
+    game::PerksController::percentagePerk = 20;
+    m->FreeCoins();
+    WatchRewarded();
+    EXPECT_EQ(game::EndlessManager::coins, 30 + 360);
+    EXPECT_TRUE(m->perksEffect->activeSelf());
+}
+
+// ------------------------------------------------------------------ hints and skip
+
+TEST_F(LevelWorld, AHeldHintIsSpentAndShowsTheOverlay) {
+    prefs->SetInt("hintCount", 1);
+    auto* m = MakeManager(3, 0);
+    EXPECT_TRUE(m->hintCount->object().activeSelf());
+    EXPECT_EQ(m->hintCount->text, "1");
+    m->Hint();
+    EXPECT_EQ(prefs->GetInt("hintCount"), 0);
+    EXPECT_FALSE(m->hintCount->object().activeSelf());
+    EXPECT_NE(engine.Find("H0"), nullptr);
+}
+
+TEST_F(LevelWorld, WithoutHintsTheHintIsPaidByAVideoAndSpendsNothing) {
+    Initialize();
+    FillBoth();
+    auto* m = MakeManager(3, 0);
+    m->LoadLevel(1);
+    m->Hint();
+    EXPECT_EQ(engine.Find("H1"), nullptr);
+    WatchRewarded();
+    EXPECT_NE(engine.Find("H1"), nullptr);
+    EXPECT_FALSE(prefs->HasKey("hintCount"));
+}
+
+TEST_F(LevelWorld, WithoutAVideoNeitherHintNorSkipLeavesAnythingPending) {
+    Initialize(); // no video loaded
+    auto* m = MakeManager(3, 0);
+    m->Hint();
+    m->SkipLevel();
+    FillBoth();
+    m->SkipLevel();
+    WatchRewarded();
+    Frame();
+    EXPECT_EQ(m->curentLevel, 1);           // one skip
+    EXPECT_EQ(engine.Find("H0"), nullptr);  // and no hint
+    EXPECT_EQ(Level_manager::levelsPerSession, 1);
+}
+
+TEST_F(LevelWorld, HintAndSkipNeedAnInitialisedAdService) {
+    auto* m = MakeManager(3, 0);
+    m->Hint();
+    m->SkipLevel();
+    Frame();
+    EXPECT_EQ(m->curentLevel, 0);
+    EXPECT_EQ(engine.Find("H0"), nullptr);
+}
+
+// ------------------------------------------------------------------ timers
+
+TEST_F(LevelWorld, StuckTimerWakesTheButtonsAfterFifteenSecondsOnOnePosition) {
+    auto* m = MakeManager(3, 0);
+    auto animated = [&] { return m->hintButton->GetComponent<rt::Animator>()->enabled(); };
+    Run(10.0);
+    m->LoadLevel(1); // the first position's timer will find it changed
+    Run(6.0);
+    EXPECT_FALSE(animated());
+    EXPECT_FALSE(m->skipButton->GetComponent<rt::Animator>()->enabled());
+    Run(10.0);
+    EXPECT_TRUE(animated());
+    EXPECT_TRUE(m->skipButton->GetComponent<rt::Animator>()->enabled());
+    m->DisableHintButtonAnimation();
+    EXPECT_FALSE(animated());
+}
+
+TEST_F(LevelWorld, WaitAdTimerRunsOnRealTimeAfterTheFinish) {
+    rt::Object* chest = engine.CreateObject("IdleCash");
+    chest->AddComponent<game::IdleCash>();
+    auto* m = MakeManager(3, 0);
+    FinishWith(*m, 1.0f);
+    rt::Time::SetTimeScale(0);
+    std::size_t since = rt::Log::Count();
+    Run(9.5);
+    EXPECT_FALSE(rt::Log::Contains("Show wait ad..", since));
+    Run(1.0);
+    EXPECT_TRUE(rt::Log::Contains("Show wait ad..", since));
+    rt::Time::SetTimeScale(1);
+}
+
+TEST_F(LevelWorld, WaitAdTimerNeedsTheChestAndAClosedWheel) {
+    auto* m = MakeManager(3, 0);
+    std::size_t since = rt::Log::Count();
+    FinishWith(*m, 1.0f);
+    Run(11.0);
+    EXPECT_FALSE(rt::Log::Contains("Show wait ad..", since)); // no chest
+}
+
+} // namespace

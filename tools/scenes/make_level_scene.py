@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/level.json, the level screen: python3 tools/scenes/make_level_scene.py
+
+The scene is data; this script only keeps its many UI rectangles consistent. Edit the layout here and
+run it again rather than editing the JSON by hand. Level and vehicle lists come from
+content/levels/sequence.json so the level content and the scene never disagree."""
+import json
+import os
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+
+INK = "#1B1B1F"
+RED = "#E2453C"
+PANEL = "#FFFFFFEE"
+ACCENT = "#2E86AB"
+GOLD = "#F4B400"
+DIM = "#00000099"
+LM = "LevelManager"
+
+
+def rect(pos, size, anchor=(0.5, 0.5), pivot=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "pivot": list(pivot if pivot else anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch(inset=0):
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+            "anchoredPosition": [0, 0], "sizeDelta": [-inset, -inset]}
+
+
+def text(t, size, color="#FFFFFF", align=4):
+    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color, "raycastTarget": False}
+
+
+def label(name, t, size, color="#FFFFFF", inset=0):
+    return {"name": name, "components": [stretch(inset), text(t, size, color)]}
+
+
+def call(method, arg=None, target=LM, component="Level_manager"):
+    a = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        a["arg"] = arg
+    return a
+
+
+def button(name, pos, size, color, caption, actions, anchor=(0.5, 0.5), font=40, children=(), extra=()):
+    return {"name": name,
+            "components": [rect(pos, size, anchor), {"type": "Image", "color": color},
+                           {"type": "Button", "onClick": actions}] + list(extra),
+            "children": ([label("Label", caption, font)] if caption else []) + list(children)}
+
+
+def ad_badge(name="AdBadge"):
+    # The small marker of a button paid with a video.
+    return {"name": name, "components": [rect((18, 18), (64, 40), (1, 1), (1, 1)), {"type": "Image", "color": GOLD,
+                                                                                  "raycastTarget": False}],
+            "children": [label("Label", "AD", 24, INK)]}
+
+
+def hud(levels):
+    gauge = {
+        "name": "Gauge",
+        "components": [rect((40, -40), (600, 56), (0, 1), (0, 1)), {"type": "Image", "color": "#D5DCE2",
+                                                                    "raycastTarget": False}],
+        "children": [
+            {"name": "Fill", "components": [stretch(8), {"type": "Image", "color": ACCENT, "imageType": 1,
+                                                         "fillMethod": 0, "fillOrigin": 0, "fillAmount": 1,
+                                                         "raycastTarget": False}]},
+        ] + [
+            {"name": "Star%d" % i,
+             "components": [rect((0, 0), (72, 72), (0.25 * (i + 1), 0.5)),
+                            {"type": "Image", "sprite": "ui/star_gold.png", "raycastTarget": False},
+                            {"type": "Animation", "clips": ["anim/star_lost.json"], "playAutomatically": False}]}
+            for i in range(3)
+        ],
+    }
+    kinds = [("Line0", INK, 0), ("Line1", RED, 1)]
+    line_buttons = [
+        button(name, (40 + 130 * i, -130), (110, 110), color, "", [call("ChooseLine", kind)], (0, 1),
+               extra=[{"type": "Outline", "effectColor": GOLD, "effectDistance": [6, -6]}])
+        for i, (name, color, kind) in enumerate(kinds)
+    ]
+    for b in line_buttons:
+        b["components"][0]["pivot"] = [0, 1]
+    eraser = button("Eraser", (300, -130), (110, 110), INK, "ERASE", [call("EnableErase")], (0, 1), font=26)
+    eraser["components"][0]["pivot"] = [0, 1]
+    attention = {"type": "Animator", "controller": "anim/attention.controller.json", "enabled": False}
+    hint = button("Hint", (-40, 40), (220, 120), "#3C9D5D", "HINT", [call("Hint")], (1, 0), font=44,
+                  children=[ad_badge(),
+                            {"name": "Count", "active": False,
+                             "components": [rect((10, 10), (56, 56), (0, 1), (0.5, 0.5)),
+                                            {"type": "Image", "sprite": "ui/disc.png", "color": RED,
+                                             "raycastTarget": False}],
+                             "children": [label("Text", "0", 32)]}],
+                  extra=[attention])
+    hint["components"][0]["pivot"] = [1, 0]
+    skip = button("Skip", (-280, 40), (220, 120), "#6C4AB6", "SKIP", [call("SkipLevel")], (1, 0), font=44,
+                  children=[ad_badge()], extra=[dict(attention)])
+    skip["components"][0]["pivot"] = [1, 0]
+
+    def corner(name, x, caption, actions, color=INK):
+        b = button(name, (x, -40), (110, 110), color, caption, actions, (1, 1), font=40)
+        b["components"][0]["pivot"] = [1, 1]
+        return b
+
+    top_right = [
+        corner("Pause", -40, "II", [call("Pause")]),
+        corner("Play", -170, "GO", [call("Play")], "#3C9D5D"),
+        corner("Restart", -300, "R", [call("AddReloadCount"), call("Reload")]),
+    ]
+    tutorial = {
+        "name": "RedLineTutorial", "active": False,
+        "components": [rect((40, -260), (520, 150), (0, 1), (0, 1)), {"type": "Image", "color": PANEL}],
+        "children": [label("Text", "New: the red line is bouncy. Tap the red pencil to try it!", 30, INK, 30)],
+    }
+    tutorial["children"][0]["components"][1]["wrap"] = True
+
+    def finish_star(i):
+        return {"name": "Star%d" % i, "active": False,
+                "components": [rect((-200 + 200 * i, 40 if i != 1 else 70), (170, 170)),
+                               {"type": "Image", "sprite": "ui/star.png", "color": GOLD, "raycastTarget": False},
+                               {"type": "Animation", "clips": ["anim/star_pop.json"], "playAutomatically": False},
+                               {"type": "enableAnim", "anim": "star_pop", "delay": True, "delayTime": 0.25 * (i + 1)}],
+                "children": [{"name": "Coins", "components": [rect((0, -115), (160, 50)), text("+10", 36, INK)]}]}
+
+    finish = {
+        "name": "FinishPanel", "active": False,
+        "components": [stretch(), {"type": "Image", "color": DIM}],
+        "children": [{
+            "name": "Card",
+            "components": [rect((0, 0), (980, 720)), {"type": "Image", "color": "#FFFFFF"}],
+            "children": [
+                {"name": "Praise", "components": [rect((0, 270), (900, 110)), text("AMAZING!", 84, ACCENT),
+                                                  {"type": "Animation", "clips": ["anim/star_pop.json"],
+                                                   "playAutomatically": False},
+                                                  {"type": "enableAnim", "anim": "star_pop"}]},
+                finish_star(0), finish_star(1), finish_star(2),
+                button("Next", (230, -250), (380, 120), "#3C9D5D", "NEXT", [call("NextLevel")], font=48),
+                button("Restart", (-230, -250), (380, 120), INK, "RESTART",
+                       [call("AddReloadCount"), call("Reload")], font=48),
+                button("ThreeStars", (-230, -110), (380, 100), GOLD, "3 STARS", [call("GetThreeStars")], font=36,
+                       children=[ad_badge()]),
+                button("FreeCoins", (230, -110), (380, 100), "#F28C28", "+300 COINS", [call("FreeCoins")], font=36,
+                       children=[ad_badge()]),
+                {"name": "PerksEffect", "active": False,
+                 "components": [rect((230, -10), (380, 80)), text("+300!", 52, "#F28C28"),
+                                {"type": "Animation", "clips": ["anim/star_pop.json"], "playAutomatically": False},
+                                {"type": "enableAnim", "anim": "star_pop"}]},
+            ],
+        }],
+    }
+    finish["children"][0]["children"][7]["active"] = False  # free coins show on half of the finishes
+    level_number = {"name": "LevelNumber", "components": [rect((0, -40), (520, 90), (0.5, 1), (0.5, 1)),
+                                                          text("LEVEL 1", 60, INK)]}
+    return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 10}],
+            "children": [gauge, level_number] + line_buttons + [eraser, hint, skip] + top_right + [tutorial, finish]}
+
+
+def scene():
+    seq = json.load(open(os.path.join(CONTENT, "levels", "sequence.json")))
+    levels = [e["level"] for e in seq["levels"]]
+    hints = [e["hint"] for e in seq["levels"]]
+    lengths = [e["ink"] for e in seq["levels"]]
+    fin = "Canvas/FinishPanel/Card/"
+    manager = {
+        "name": LM,
+        "components": [{
+            "type": "Level_manager",
+            "levels": levels, "hintLevels": hints, "levelLineLengths": lengths,
+            "levelsScale": [1, 1, 1], "characters": seq["vehicles"],
+            "linesTemplates": ["templates/lines/normal.json", "templates/lines/bounce.json"],
+            "linesOutline": ["Canvas/Line0", "Canvas/Line1"],
+            "loadFromSaved": True, "curentLevel": 0,
+            "fillLine": "Canvas/Gauge/Fill", "levelNumber": "Canvas/LevelNumber",
+            "hintCount": "Canvas/Hint/Count/Text", "hintButton": "Canvas/Hint", "skipButton": "Canvas/Skip",
+            "getThreeStars": fin + "ThreeStars", "pauseButton": "Canvas/Pause", "eraserButton": "Canvas/Eraser",
+            "finishPanel": "Canvas/FinishPanel",
+            "uiFinishStars": [fin + "Star0", fin + "Star1", fin + "Star2"],
+            "freeCoinsButton": fin + "FreeCoins", "perksEffect": fin + "PerksEffect", "finishText": fin + "Praise",
+            "reloadTrigger": "ReloadTrigger", "redLineTutorial": "Canvas/RedLineTutorial",
+            "levelTableController": "LevelTable",
+        }],
+    }
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographicSize": 10, "backgroundColor": "#EEF3F7"},
+                        {"type": "CameraHandler"}]},
+        manager,
+        {"name": "LevelTable", "components": [{"type": "LevelTableController", "isModes": False,
+                                               "count": len(levels), "lev": 4}]},
+        {"name": "LineCreator", "components": [{"type": "LineCreator", "state": 0, "isLevel": True}]},
+        {"name": "UIManager", "components": [{
+            "type": "UIManager", "starsController": "Canvas/Gauge/Fill",
+            "stars": ["Canvas/Gauge/Star0", "Canvas/Gauge/Star1", "Canvas/Gauge/Star2"],
+            "starAnimationName": "star_lost", "getThreeStars": fin + "ThreeStars",
+            "adsIndicators": ["Canvas/Hint/AdBadge", "Canvas/Skip/AdBadge", fin + "ThreeStars/AdBadge",
+                              fin + "FreeCoins/AdBadge"]}]},
+        {"name": "VFX", "components": [{"type": "VFXController", "confetti": ["VFX/ConfettiLeft", "VFX/ConfettiRight"]}],
+         "children": [
+             {"name": side, "active": False, "position": [x, 8, 0], "rotation": rot,
+              "components": [{"type": "ParticleSystem", "playOnAwake": False, "emissionRate": 160, "startSpeed": 9,
+                              "startSize": 0.35, "startLifetime": 2.2, "startColor": [1, 0.8, 0.2, 1],
+                              "endColor": [0.9, 0.2, 0.5, 0], "gravity": [0, -6], "spreadAngle": 50,
+                              "maxParticles": 400, "round": False, "sortingOrder": 20}]}
+             for side, x, rot in (("ConfettiLeft", -12, -35), ("ConfettiRight", 12, 35))]},
+        {"name": "ReloadTrigger", "position": [0, -14, 0],
+         "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [400, 4]},
+                        {"type": "ReloadlLevelTrigger"}]},
+        {"name": "PencilForDraw", "template": "templates/pencil.json"},
+        hud(levels),
+    ]
+    return {"objects": objects}
+
+
+if __name__ == "__main__":
+    out = os.path.join(CONTENT, "scenes", "level.json")
+    with open(out, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(out, ROOT))
