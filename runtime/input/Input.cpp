@@ -21,6 +21,7 @@ struct PointerState {
     Touch touch;
     bool down = false;
     bool changed = false;
+    float sinceChange = 0; // seconds since the pointer last moved (or went down)
 };
 
 struct State {
@@ -140,7 +141,8 @@ void Input::BeginFrame(float unscaledDt) {
         }
         p.touch.phase = TouchPhase::Stationary;
         p.touch.deltaPosition = {};
-        p.touch.deltaTime += unscaledDt;
+        p.sinceChange += unscaledDt;
+        p.touch.deltaTime = p.sinceChange;
         p.changed = false;
         ++it;
     }
@@ -166,6 +168,7 @@ void Input::BeginFrame(float unscaledDt) {
         case PointerPhase::Down:
             p.touch = Touch{e.id, e.pos, {}, 0, TouchPhase::Began};
             p.down = true;
+            p.sinceChange = 0;
             break;
         case PointerPhase::Move:
             if (!p.down) { // a hover: only the mouse position follows
@@ -175,7 +178,9 @@ void Input::BeginFrame(float unscaledDt) {
             p.touch.deltaPosition += e.pos - p.touch.position;
             p.touch.position = e.pos;
             if (p.touch.phase != TouchPhase::Began) p.touch.phase = TouchPhase::Moved;
-            p.touch.deltaTime = 0;
+            // The time the move took: from the previous change up to this frame.
+            p.touch.deltaTime = p.sinceChange;
+            p.sinceChange = 0;
             break;
         case PointerPhase::Up:
             p.touch.deltaPosition += e.pos - p.touch.position;
@@ -185,10 +190,6 @@ void Input::BeginFrame(float unscaledDt) {
             break;
         }
         if (e.id == 0) s.mouse = e.pos;
-    }
-    if (!later.empty()) {
-        std::lock_guard lock(s.mutex);
-        s.queuedPointers.insert(s.queuedPointers.begin(), later.begin(), later.end());
     }
     if (!later.empty()) {
         std::lock_guard lock(s.mutex);

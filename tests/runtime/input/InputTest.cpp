@@ -54,6 +54,26 @@ TEST_F(InputTest, AQuickTapStillShowsItsPressBeforeItsRelease) {
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     Frame();
     EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "the release shows once";
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+}
+
+// A move's time is the time since the pointer last changed, so speeds (pixels per second) are finite.
+TEST_F(InputTest, AMoveCarriesTheTimeSinceThePreviousChange) {
+    Input::QueuePointer(1, PointerPhase::Down, {0, 0});
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_NEAR(Input::GetTouch(0).deltaTime, 2.0f / 60.0f, 1e-5f);
+    Input::QueuePointer(1, PointerPhase::Move, {6, 0});
+    Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_NEAR(Input::GetTouch(0).deltaTime, 3.0f / 60.0f, 1e-5f);
+    Input::QueuePointer(1, PointerPhase::Move, {9, 0});
+    Frame();
+    EXPECT_NEAR(Input::GetTouch(0).deltaTime, 1.0f / 60.0f, 1e-5f);
 }
 
 TEST_F(InputTest, SeveralTouchesKeepTheirOwnIds) {
