@@ -1,6 +1,7 @@
 #include "app/LevelDemo.h"
 
 #include "app/App.h"
+#include "game/core/LengthOfLine.h"
 #include "game/core/Level_manager.h"
 #include "game/economy/EndlessManager.h"
 #include "game/modes/LevelTableController.h"
@@ -39,14 +40,14 @@ void TraceStroke(const std::vector<rt::Vec2>& points, const std::function<void()
     frame();
 }
 
-std::optional<LevelRun> PlayLevelWithHint(App& app, int position, float limitSeconds) {
+std::optional<LevelRun> PlayLevelWithHint(App& app, int position, int vehicle, float limitSeconds) {
     auto& prefs = app.prefs();
     const int savedLevel = prefs.GetInt("curlevel", 0);
     const int savedVehicle = prefs.GetInt("lastVehicle", 0);
     const int savedTableVehicle = game::LevelTableController::loadVehicleId;
     prefs.SetInt("curlevel", position);
-    prefs.SetInt("lastVehicle", 0);
-    game::LevelTableController::loadVehicleId = 0;
+    prefs.SetInt("lastVehicle", vehicle);
+    game::LevelTableController::loadVehicleId = vehicle;
 
     auto restore = [&] {
         prefs.SetInt("curlevel", savedLevel);
@@ -71,6 +72,7 @@ std::optional<LevelRun> PlayLevelWithHint(App& app, int position, float limitSec
     const double startTime = app.engine().time().time;
     for (const auto& stroke : HintStrokes(level->hintLevels[static_cast<std::size_t>(position)]))
         TraceStroke(stroke, [&] { app.Frame(); });
+    const float ink = game::LengthOfLine::length;
     while (!level->finish && app.engine().time().time - startTime < limitSeconds) app.Frame();
 
     LevelRun run;
@@ -78,6 +80,8 @@ std::optional<LevelRun> PlayLevelWithHint(App& app, int position, float limitSec
     run.stars = level->finish ? level->starsCount : 0;
     run.coinsEarned = game::EndlessManager::coins - coinsBefore;
     run.seconds = static_cast<float>(app.engine().time().time - startTime);
+    run.ink = ink;
+    if (position < static_cast<int>(level->levels.size())) run.level = level->levels[static_cast<std::size_t>(position)].asset.path;
     restore();
     return run;
 }

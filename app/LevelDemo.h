@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -23,10 +24,12 @@ struct LevelRun {
     int stars = 0;
     int coinsEarned = 0;
     float seconds = 0; // game time from the first stroke to the finish
+    float ink = 0;     // ink the traced hint used
+    std::string level; // the template played at that position
 };
 
-// Loads the level scene at `position` with vehicle 0, traces the position's hint and runs until the
+// Loads the level scene at `position` with `vehicle`, traces the position's hint and runs until the
 // finish or `limitSeconds` of game time. The player's stored place ("curlevel", "lastVehicle") is kept.
-std::optional<LevelRun> PlayLevelWithHint(App& app, int position, float limitSeconds = 40);
+std::optional<LevelRun> PlayLevelWithHint(App& app, int position, int vehicle = 0, float limitSeconds = 40);
 
 } // namespace app

@@ -18,7 +18,7 @@ GROUND_TOP = "#2A9D8F"
 LAVA = "#E76F51"
 LAVA_GLOW = "#F4A261"
 POST = "#343A40"
-HINT = "#F1FAEECC"
+HINT = "#2E86ABB3"  # translucent blue: clear on the sky, distinct from the black and red lines
 BOTTOM = -11.0  # ground blocks reach below the visible area
 
 
@@ -213,7 +213,7 @@ def hint_doc(n, strokes):
     for i, pts in enumerate(strokes):
         kids.append({"name": f"Stroke{i + 1}", "components": [
             {"type": "LineRenderer", "positions": [[r(x), r(y), 0] for x, y in pts],
-             "startWidth": 0.15, "endWidth": 0.15, "startColor": HINT, "endColor": HINT, "sortingOrder": 4}]})
+             "startWidth": 0.2, "endWidth": 0.2, "startColor": HINT, "endColor": HINT, "sortingOrder": 4}]})
     return {"name": f"Hint{n:03d}", "tag": "Untagged", "position": [0, 0, 0], "children": kids}
 
 
