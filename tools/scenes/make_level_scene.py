@@ -3,7 +3,8 @@
 
 The scene is data; this script only keeps its many UI rectangles consistent. Edit the layout here and
 run it again rather than editing the JSON by hand. Level and vehicle lists come from
-content/levels/sequence.json so the level content and the scene never disagree."""
+content/levels/sequence.json and content/vehicles/vehicles.json so the content and the scene never
+disagree."""
 import json
 import os
 
@@ -162,13 +163,15 @@ def scene():
     levels = [e["level"] for e in seq["levels"]]
     hints = [e["hint"] for e in seq["levels"]]
     lengths = [e["ink"] for e in seq["levels"]]
+    groups = json.load(open(os.path.join(CONTENT, "vehicles", "vehicles.json")))
+    vehicles = [v["template"] for g in ("daily", "level", "coin") for v in groups[g]]
     fin = "Canvas/FinishPanel/Card/"
     manager = {
         "name": LM,
         "components": [{
             "type": "Level_manager",
             "levels": levels, "hintLevels": hints, "levelLineLengths": lengths,
-            "levelsScale": [1, 1, 1], "characters": seq["vehicles"],
+            "levelsScale": [1, 1, 1], "characters": vehicles,
             "linesTemplates": ["templates/lines/normal.json", "templates/lines/bounce.json"],
             "linesOutline": ["Canvas/Line0", "Canvas/Line1"],
             "loadFromSaved": True, "curentLevel": 0,
@@ -188,7 +191,7 @@ def scene():
                         {"type": "CameraHandler"}]},
         manager,
         {"name": "LevelTable", "components": [{"type": "LevelTableController", "isModes": False,
-                                               "count": len(levels), "lev": 4}]},
+                                               "count": min(150, len(levels)), "lev": 4}]},
         {"name": "LineCreator", "components": [{"type": "LineCreator", "state": 0, "isLevel": True}]},
         {"name": "UIManager", "components": [{
             "type": "UIManager", "starsController": "Canvas/Gauge/Fill",
