@@ -1,24 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the level screen's pictures (no third-party art): python3 make_level_ui.py"""
+"""Writes the level screen's pictures (no third-party art) into content/ui/:
+python3 tools/ui/make_level_ui.py"""
 import math
 import os
-import struct
-import zlib
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from png import write_png  # noqa: E402
 
-
-def write_png(path, w, h, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
-        f.write(chunk(b"IEND", b""))
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "ui")
 
 
 def star_polygon(n, cx, cy, outer, inner):
