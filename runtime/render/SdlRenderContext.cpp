@@ -6,6 +6,7 @@
 #include "runtime/content/Assets.h"
 #include "runtime/core/Log.h"
 #include "runtime/input/Input.h"
+#include "runtime/render/SoftwareRaster.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -119,6 +120,7 @@ public:
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) return Fail(error);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        raster_ = SoftwareRaster(static_cast<uint32_t*>(surface_->pixels), w_, h_, surface_->pitch / 4);
         return true;
     }
 
@@ -169,6 +171,7 @@ public:
         if (window_) RefreshWindowSize();
         if (textCache_.size() > kTextCacheSoftLimit) EvictStaleText();
         SDL_RenderSetClipRect(renderer_, nullptr);
+        raster_.SetClip(std::nullopt);
         SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
         SDL_RenderClear(renderer_);
     }
@@ -176,6 +179,10 @@ public:
     void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices,
                        TextureId texture) override {
         if (vertices.empty() || indices.size() < 3) return;
+        if (texture == 0 && surface_) {
+            DrawPlain(vertices, indices);
+            return;
+        }
         SDL_Texture* tex = nullptr;
         if (texture != 0) {
             auto it = textures_.find(texture);
@@ -212,10 +219,12 @@ public:
     void SetClip(std::optional<PixelRect> rect) override {
         if (!rect) {
             SDL_RenderSetClipRect(renderer_, nullptr);
+            raster_.SetClip(std::nullopt);
             return;
         }
         SDL_Rect r{rect->x, h_ - rect->y - rect->h, std::max(0, rect->w), std::max(0, rect->h)};
         SDL_RenderSetClipRect(renderer_, &r);
+        raster_.SetClip(RasterRect{r.x, r.y, r.w, r.h});
     }
 
     void EndFrame() override {
@@ -400,6 +409,34 @@ private:
         TextureId id = nextTexture_++;
         textures_[id] = {tex, w, h, {}};
         return id;
+    }
+
+    // Untextured triangles on the off-screen surface: written straight into its pixels, after whatever
+    // SDL still has queued so the order of draws holds.
+    void DrawPlain(std::span<const Vertex2D> vertices, std::span<const int> indices) {
+        SDL_RenderFlush(renderer_);
+        const bool lock = SDL_MUSTLOCK(surface_);
+        if (lock && SDL_LockSurface(surface_) != 0) return;
+        rasterVerts_.resize(vertices.size());
+        const float h = static_cast<float>(h_);
+        // Neighbouring vertices mostly share a colour (a line, a panel): convert each colour once.
+        Color last = vertices[0].color;
+        uint32_t argb = PackArgb(last);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const Vertex2D& v = vertices[i];
+            if (v.color.r != last.r || v.color.g != last.g || v.color.b != last.b || v.color.a != last.a) {
+                last = v.color;
+                argb = PackArgb(last);
+            }
+            rasterVerts_[i] = {v.pos.x, h - v.pos.y, argb};
+        }
+        raster_.DrawTriangles(rasterVerts_, indices);
+        if (lock) SDL_UnlockSurface(surface_);
+    }
+
+    static uint32_t PackArgb(Color c) {
+        return static_cast<uint32_t>(ToByte(c.a)) << 24 | static_cast<uint32_t>(ToByte(c.r)) << 16 |
+               static_cast<uint32_t>(ToByte(c.g)) << 8 | ToByte(c.b);
     }
 
     TTF_Font* Font(std::string_view fontAsset, int pixelSize) {
@@ -591,6 +628,8 @@ private:
     int w_ = 0, h_ = 0;
     uint64_t frame_ = 0;
     std::vector<SDL_Vertex> sdlVerts_;
+    SoftwareRaster raster_;
+    std::vector<RasterVertex> rasterVerts_;
     std::unordered_map<TextureId, Tex> textures_;
     TextureId nextTexture_ = 1;
     std::unordered_map<std::string, TextureId> pathCache_;
