@@ -64,17 +64,23 @@ struct LevelScreen {
         if (!level || !creator || creator->lineTemplate.empty()) return;
         // Ink enough for the whole drawing, so the finger keeps drawing.
         for (auto& ink : level->levelLineLengths) ink = 1000000;
-        // The drawing: a zig-zag of short pieces across the lower half of the screen, each a line object
-        // of 3 points chained to the previous one, as strokes make them.
-        rt::Vec2 last{-15, -6};
+        // The drawing: rows of gently waving lines across the lower screen, below the vehicle's start,
+        // each row a chain of short pieces of 3 points as strokes make them (0.3 m a piece).
+        const int perRow = 100;
+        rt::Vec2 last{};
         for (int i = 0; i < kPieces; ++i) {
+            const int row = i / perRow, col = i % perRow;
+            auto at = [&](int k) {
+                float x = -15 + 0.15f * static_cast<float>(col * 2 + k);
+                return rt::Vec2{x, -9 + 0.35f * static_cast<float>(row) + 0.1f * std::sin(x * 1.3f)};
+            };
+            if (col == 0) last = at(0);
             rt::Object* piece = rt::Instantiate(creator->lineTemplate);
             if (!piece) return;
             auto* line = piece->GetComponent<game::Line>();
             line->UpdateLine(last.x, last.y);
             for (int k = 1; k <= 2; ++k) {
-                float t = static_cast<float>(i * 2 + k);
-                last = {-15 + std::fmod(t * 0.15f, 30.0f), -6 + 4 * std::sin(t * 0.05f) + std::floor(t * 0.15f / 30) * 0.5f};
+                last = at(k);
                 line->UpdateLine(last.x, last.y);
             }
         }

@@ -16,6 +16,7 @@ class Transform;
 class Engine;
 class Collider2D;
 struct Collision2D;
+class Renderer;
 
 // Which per-frame hooks a component type overrides; only those are put on the engine's call lists.
 enum HookBits : uint32_t {
@@ -73,6 +74,10 @@ public:
     void CancelInvoke(std::string_view name);
     void CancelInvoke(); // every delayed call of this component
     bool IsInvoking(std::string_view name) const;
+
+    // The render system asks every component of the scene each frame; a virtual call is much cheaper
+    // than a dynamic_cast there.
+    virtual Renderer* AsRenderer() { return nullptr; }
 
     // Shorthands for the object's searches.
     template <class T> T* GetComponent() const;

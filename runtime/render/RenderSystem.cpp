@@ -113,7 +113,7 @@ void RenderSystem::Render() {
             if (!o.activeInHierarchy()) return;
             for (auto& c : o.components()) {
                 if (c->IsRemoved() || !c->enabled()) continue;
-                if (auto* r = dynamic_cast<Renderer*>(c.get())) items_.push_back({r, r->sortingOrder});
+                if (Renderer* r = c->AsRenderer()) items_.push_back({r, r->sortingOrder});
             }
         });
     }

@@ -22,6 +22,8 @@ public:
     // Inside the main camera's view as of the last frame drawn.
     bool isVisible() const { return visible_; }
 
+    Renderer* AsRenderer() final { return this; }
+
     // Subclasses that override OnDisable call this one.
     void OnDisable() override;
 
