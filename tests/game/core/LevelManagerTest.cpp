@@ -247,7 +247,6 @@ TEST_F(LevelWorld, LaterVisitsReplayTheStoredSwapsTheSameWayEachTime) {
     auto* first = MakeManager(200, 2);
     std::map<std::string, int> stored;
     for (int i = 0; i < 200; ++i) stored["2levelPose" + std::to_string(i)] = prefs->GetInt("2levelPose" + std::to_string(i));
-    auto firstOrder = Order(*first);
     engine.DestroyImmediate(&first->object());
     Frame();
 
@@ -265,7 +264,6 @@ TEST_F(LevelWorld, LaterVisitsReplayTheStoredSwapsTheSameWayEachTime) {
     for (auto& [key, value] : stored) EXPECT_EQ(prefs->GetInt(key), value) << key; // a replay writes nothing
     std::set<int> all(second.begin(), second.end());
     EXPECT_EQ(all.size(), 200u);
-    (void)firstOrder;
 }
 
 TEST_F(LevelWorld, StoredPositionOutsideTheListGivesANewStoredOrder) {
@@ -547,6 +545,19 @@ TEST_F(LevelWorld, FreeCoinsForAVideoPayWithBonuses) {
     WatchRewarded();
     EXPECT_EQ(game::EndlessManager::coins, 30 + 360);
     EXPECT_TRUE(m->perksEffect->activeSelf());
+}
+
+TEST_F(LevelWorld, ARewardArrivingAfterTheLevelScreenIsGoneDoesNothing) {
+    Initialize();
+    FillBoth();
+    auto* m = MakeManager(2, 0);
+    FinishWith(*m, 0.3f);
+    m->GetThreeStars();
+    engine.DestroyImmediate(&m->object());
+    Frame();
+    WatchRewarded(); // the paid handler finds no controller
+    EXPECT_EQ(game::EndlessManager::coins, 10);
+    EXPECT_EQ(prefs->GetInt("level0stars"), 1);
 }
 
 // ------------------------------------------------------------------ hints and skip
