@@ -1,145 +1,30 @@
 #!/usr/bin/env python3
-"""Writes the first vehicles, levels 1-10, their hint overlays and solutions.json under content/.
+"""Writes the level sequence under content/: levels/level_001..200.json, their hint overlays
+hints/hint_NNN.json, levels/sequence.json (template, hint and ink allowance per position) and
+levels/solutions.json; and, until tools/vehicles/make_vehicles.py took them over, the first vehicles.
 
-Run from anywhere: python3 tools/levels/make_levels.py
-Levels are described below as ground blocks, a start, a finish and the solution strokes (control
-points, resampled to even spacing for the hint overlay). Edit the tables, re-run, re-run the tests.
+Run from anywhere: python3 tools/levels/make_levels.py, then python3 tools/scenes/make_level_scene.py.
+Levels 1-10 are the hand-made teaching levels below; from 11 on they come from archetypes.py. Which
+variant of a generated level is used and the ink each traced hint uses (as the validator measured it)
+are kept in tuning.json, which tools/levels/tune.py rewrites after running the validator.
 """
 import json
 import math
 import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import archetypes  # noqa: E402
+from parts import (BOTTOM, block, decorations, finish, hint_doc, lava, length, r, ramp, resample,  # noqa: E402
+                   smooth, tutorial)
+from themes import theme_for  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
-
-# Palette: mid-tone slate ground with a teal top, warm hazards, a dark finish post.
-GROUND = "#4A5D73"
-GROUND_TOP = "#2A9D8F"
-LAVA = "#E76F51"
-LAVA_GLOW = "#F4A261"
-POST = "#343A40"
-HINT = "#2E86ABB3"  # translucent blue: clear on the sky, distinct from the black and red lines
-BOTTOM = -11.0  # ground blocks reach below the visible area
-
-
-def r(v):
-    return round(v, 3)
-
-
-def block(name, x0, x1, y0, y1):
-    """A static ground block: box collider with a body and a lighter strip on its open face (the top,
-    or the underside of a ceiling). Outer ground runs on past the screen edge on wide screens."""
-    if x0 <= -16:
-        x0 = -24
-    if x1 >= 16:
-        x1 = 24
-    w, h = x1 - x0, y1 - y0
-    ceiling = y1 >= 7
-    children = []
-    if h > 0.3:
-        children.append({
-            "name": "Edge" if ceiling else "Top", "position": [0, r(-(h / 2 - 0.1) if ceiling else h / 2 - 0.1), 0],
-            "components": [{"type": "SpriteRenderer", "shape": 0, "size": [r(w), 0.2],
-                            "color": GROUND_TOP, "sortingOrder": 1}]})
-    return {
-        "name": name, "position": [r((x0 + x1) / 2), r((y0 + y1) / 2), 0],
-        "components": [
-            {"type": "BoxCollider2D", "size": [r(w), r(h)], "friction": 0.5},
-            {"type": "SpriteRenderer", "shape": 0, "size": [r(w), r(h)], "color": GROUND, "sortingOrder": 0},
-        ],
-        "children": children,
-    }
-
-
-def ramp(name, pts):
-    """A static sloped piece: convex polygon collider in world points (the object sits at the origin)."""
-    return {
-        "name": name, "position": [0, 0, 0],
-        "components": [
-            {"type": "PolygonCollider2D", "points": [[r(x), r(y)] for x, y in pts], "friction": 0.5},
-            {"type": "SpriteRenderer", "shape": 3, "points": [[r(x), r(y)] for x, y in pts],
-             "color": GROUND, "sortingOrder": 0},
-        ],
-    }
-
-
-def lava(name, x0, x1):
-    """Purely visual warm strip at the bottom of a pit: it says 'do not fall here'."""
-    return {
-        "name": name, "position": [r((x0 + x1) / 2), -8.6, 0],
-        "components": [{"type": "SpriteRenderer", "shape": 0, "size": [r(x1 - x0), 0.8], "color": LAVA,
-                        "sortingOrder": 0}],
-        "children": [{"name": "Glow", "position": [0, 0.45, 0],
-                      "components": [{"type": "SpriteRenderer", "shape": 1, "size": [r(x1 - x0), 0.15],
-                                      "cornerRadius": 0.07, "color": LAVA_GLOW, "sortingOrder": 1}]}],
-    }
-
-
-def finish(x, y):
-    """Finish post standing on ground top y at x: a trigger box over the post and a chequered flag."""
-    flag = []
-    cell = 0.3
-    for i in range(4):
-        for j in range(3):
-            flag.append({
-                "name": f"Cell{i}{j}", "position": [r(0.1 + cell * (i + 0.5)), r(2.2 - cell * j), 0],
-                "components": [{"type": "SpriteRenderer", "shape": 0, "size": [cell, cell],
-                                "color": "#111111" if (i + j) % 2 == 0 else "#FFFFFF", "sortingOrder": 3}]})
-    return {
-        "name": "Finish", "position": [r(x), r(y), 0],
-        "components": [
-            {"type": "FinishTrigger"},
-            {"type": "BoxCollider2D", "isTrigger": True, "size": [1.2, 3.0], "offset": [0, 1.5]},
-        ],
-        "children": [
-            {"name": "Post", "position": [0, 1.3, 0],
-             "components": [{"type": "SpriteRenderer", "shape": 1, "size": [0.14, 2.6], "cornerRadius": 0.07,
-                             "color": POST, "sortingOrder": 2}]},
-            {"name": "Base", "position": [0, 0.08, 0],
-             "components": [{"type": "SpriteRenderer", "shape": 1, "size": [0.6, 0.16], "cornerRadius": 0.06,
-                             "color": POST, "sortingOrder": 2}]},
-            {"name": "FlagFrame", "position": [0.7, 1.9, 0],
-             "components": [{"type": "SpriteRenderer", "shape": 0, "size": [1.3, 1.0], "color": POST,
-                             "sortingOrder": 2}]},
-            {"name": "Flag", "position": [0, 0, 0], "children": flag},
-        ],
-    }
-
-
-def tutorial(path):
-    """Shown when the red line kind is picked: the stroke to draw, in red, and an arrow at its start."""
-    x, y = path[0]
-    return {
-        "name": "Tutorial", "active": False, "position": [0, 0, 0],
-        "children": [
-            {"name": "RedPath", "components": [
-                {"type": "LineRenderer", "positions": [[r(px), r(py), 0] for px, py in path], "startWidth": 0.22,
-                 "endWidth": 0.22, "startColor": "#E63946B0", "endColor": "#E63946B0", "sortingOrder": 5}]},
-            {"name": "Arrow", "position": [r(x), r(y + 1.0), 0], "components": [
-                {"type": "SpriteRenderer", "shape": 3, "points": [[-0.35, 0.3], [0.35, 0.3], [0, -0.3]],
-                 "color": "#E63946", "sortingOrder": 5}],
-             "children": [{"name": "Shaft", "position": [0, 0.6, 0], "components": [
-                 {"type": "SpriteRenderer", "shape": 0, "size": [0.16, 0.7], "color": "#E63946",
-                  "sortingOrder": 5}]}]},
-        ],
-    }
-
-
-def resample(ctrl, spacing=0.4):
-    """Even points along the control polyline, both ends kept."""
-    out = [ctrl[0]]
-    for (x0, y0), (x1, y1) in zip(ctrl, ctrl[1:]):
-        d = math.hypot(x1 - x0, y1 - y0)
-        n = max(1, round(d / spacing))
-        for k in range(1, n + 1):
-            t = k / n
-            out.append((x0 + (x1 - x0) * t, y0 + (y1 - y0) * t))
-    return out
-
-
-def length(pts):
-    return sum(math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(pts, pts[1:]))
-
+TUNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuning.json")
+LEVEL_COUNT = 200
+INK_FACTOR = 6  # allowance = ceil(6 x the ink the traced hint uses): tracing it leaves 5/6 of the gauge
 
 # Each level: ground blocks (x0, x1, y0, y1), optional polygons, pits (for the lava strip), start
 # (x, top), finish (x, top) and the solution strokes as control points in world coordinates.
@@ -162,13 +47,14 @@ LEVELS = [
          start=(-12.5, -2), finish=(10, -1),
          strokes=[[(-5.8, -2.06), (3.8, -0.9)]]),
     # 5: a drop from a high start to a low finish across a pit.
+    # (The run-up is short so that a fast vehicle cannot jump it without a line.)
     dict(blocks=[(-16, -8, BOTTOM, 2), (1, 16, BOTTOM, -3)], pits=[(-8, 1)],
-         start=(-13, 2), finish=(10, -3),
+         start=(-10.5, 2), finish=(10, -3),
          strokes=[[(-8.8, 1.94), (-7.5, 1.72), (-6.0, 1.1), (-3.0, -0.6), (0.0, -2.3), (1.8, -2.9)]]),
     # 6: a gap and a climb: the far ledge is three metres up.
     dict(blocks=[(-16, -6, BOTTOM, -3), (2, 16, BOTTOM, 0)], pits=[(-6, 2)],
          start=(-13, -3), finish=(10, 0),
-         strokes=[[(-6.8, -3.06), (2.6, 0.1)]]),
+         strokes=[("smooth", [(-7.4, -3.06), (1.8, 0.12), (3.2, 0.1)])]),
     # 7: a pit and then a wall: one stroke rising over both.
     dict(blocks=[(-16, -5, BOTTOM, -2), (0, 16, BOTTOM, -2), (5, 8, -2, -0.5)], pits=[(-5, 0)],
          start=(-12.5, -2), finish=(13, -2),
@@ -191,31 +77,61 @@ LEVELS = [
 ]
 
 
-def level_doc(n, L):
-    geometry = [block(f"Block{i + 1}", *b) for i, b in enumerate(L["blocks"])]
-    geometry += [ramp(f"Slope{i + 1}", p) for i, p in enumerate(L.get("polys", []))]
-    geometry += [lava(f"Lava{i + 1}", *p) for i, p in enumerate(L["pits"])]
+def tier_of(n):
+    """Difficulty tier of level n from its position's shuffle range (positions 9-98, 99-148, 149-198, 199)."""
+    p = n - 1
+    return 0 if p < 99 else 1 if p < 149 else 2 if p < 199 else 3
+
+
+def generated(n, variant):
+    """Level n >= 11 as the archetype of its slot makes it for this variant. Variants from 6 on fall
+    back to the parameters of the tier below, for a level no variant of its own tier got through."""
+    kind = archetypes.plan(n)
+    tier = tier_of(n)
+    if variant >= 6:
+        tier = max(0, tier - 1)
+    if n == LEVEL_COUNT:
+        kind = "finale"
+    rng = random.Random(n * 7919 + variant * 104729)
+    L = archetypes.Level(f"Level{n:03d}")
+    archetypes.build(kind, rng, tier, L, theme_for(n))
+    d = L.as_dict()
+    d["archetype"] = kind
+    return d
+
+
+def strokes_of(L):
+    out = []
+    for s in L["strokes"]:
+        if isinstance(s, tuple) and s[0] == "smooth":
+            out.append(smooth(s[1]))
+        else:
+            out.append(resample(s))
+    return out
+
+
+def level_doc(n, L, strokes):
+    theme = theme_for(n)
+    geometry = [block(f"Block{i + 1}", *b, theme) for i, b in enumerate(L["blocks"])]
+    geometry += [ramp(f"Slope{i + 1}", p, theme) for i, p in enumerate(L.get("polys", []))]
+    geometry += [lava(f"Lava{i + 1}", *p, theme) for i, p in enumerate(L["pits"])]
     sx, sy = L["start"]
     fx, fy = L["finish"]
+    if n > 10:
+        avoid = [(sx - 1.5, sx + 1.5), (fx - 1.0, fx + 1.0)] + L.get("belts", [])
+        geometry += decorations(L["blocks"], theme, random.Random(n), avoid)
     children = [
         {"name": "StartPositon", "position": [r(sx), r(sy + 0.08), 0]},
         {"name": "Geometry", "children": geometry},
-        finish(fx, fy),
     ]
+    if L.get("mech"):
+        children.append({"name": "Mechanisms", "children": L["mech"]})
+    children += L.get("direct", [])
+    children.append(finish(fx, fy))
     if L.get("tutorial"):
-        children.append(tutorial(resample(L["strokes"][0])))
+        children.append(tutorial(strokes[0]))
     return {"name": f"Level{n:03d}", "tag": "level", "position": [0, 0, 0],
             "components": [{"type": "Id", "id": str(n - 1)}], "children": children}
-
-
-def hint_doc(n, strokes):
-    kids = []
-    for i, pts in enumerate(strokes):
-        kids.append({"name": f"Stroke{i + 1}", "components": [
-            {"type": "LineRenderer", "positions": [[r(x), r(y), 0] for x, y in pts],
-             "startWidth": 0.2, "endWidth": 0.2, "startColor": HINT, "endColor": HINT, "sortingOrder": 4}]})
-    return {"name": f"Hint{n:03d}", "tag": "Untagged", "position": [0, 0, 0], "children": kids}
-
 
 # ---------------------------------------------------------------- vehicles
 # Both are built with their lowest point at the root; "body" is the first child and carries the drive.
@@ -316,19 +232,55 @@ def write(rel, doc):
         f.write("\n")
 
 
+def load_tuning():
+    if not os.path.exists(TUNING):
+        return {}
+    with open(TUNING) as f:
+        return json.load(f).get("levels", {})
+
+
+def all_levels(tuning):
+    """(n, level, strokes) for every level, generated ones with their tuned variant."""
+    out = []
+    for n in range(1, LEVEL_COUNT + 1):
+        if n <= len(LEVELS):
+            L = dict(LEVELS[n - 1])
+            L.setdefault("kinds", ["fall-out zone"] if L["pits"] else [])
+            L["archetype"] = "teaching"
+        else:
+            L = generated(n, tuning.get(str(n), {}).get("variant", 0))
+        out.append((n, L, strokes_of(L)))
+    return out
+
+
+SEQUENCE_NOTE = ("The level sequence of the level screen, in authored order: each level with its hint overlay "
+                 "and its ink allowance (world units of drawn line as the drawing code measures it, about half "
+                 "the drawn length). Allowances are six times the ink the traced hint uses, so tracing it leaves "
+                 "5/6 of the gauge (3 stars) and a drawing that spends more than 1.5 times the hint's ink does "
+                 "not. tools/levels/make_levels.py writes this file; tools/scenes/make_level_scene.py writes the "
+                 "lists into the level scene, with the vehicles of content/vehicles/vehicles.json.")
+
+
 def main():
-    write("vehicles/sled.json", sled())
-    write("vehicles/skate.json", skate())
-    entries = []
-    for n, L in enumerate(LEVELS, start=1):
-        strokes = [resample(s) for s in L["strokes"]]
-        write(f"levels/level_{n:03d}.json", level_doc(n, L))
-        write(f"hints/hint_{n:03d}.json", hint_doc(n, strokes))
-        entries.append({"level": f"levels/level_{n:03d}.json", "hint": f"hints/hint_{n:03d}.json",
-                        "solutionLength": round(sum(length(s) for s in strokes), 2)})
+    # The vehicles have their own generator now; never overwrite what it made.
+    if not os.path.exists(os.path.join(ROOT, "tools", "vehicles", "make_vehicles.py")):
+        write("vehicles/sled.json", sled())
+        write("vehicles/skate.json", skate())
+    tuning = load_tuning()
+    entries, seq = [], []
+    for n, L, strokes in all_levels(tuning):
+        level, hint = f"levels/level_{n:03d}.json", f"hints/hint_{n:03d}.json"
+        write(level, level_doc(n, L, strokes))
+        write(hint, hint_doc(n, strokes))
+        drawn = sum(length(s) for s in strokes)
+        ink = tuning.get(str(n), {}).get("ink") or drawn * 0.6
+        entries.append({"level": level, "hint": hint, "solutionLength": round(drawn, 2),
+                        "archetype": L["archetype"], "mechanisms": L.get("kinds", []),
+                        "theme": theme_for(n)["name"]})
+        seq.append({"level": level, "hint": hint, "ink": math.ceil(INK_FACTOR * ink - 1e-6)})
     write("levels/solutions.json", {"levels": entries})
-    for e in entries:
-        print(e["level"], e["solutionLength"])
+    write("levels/sequence.json", {"comment": SEQUENCE_NOTE, "levels": seq})
+    print(f"{len(seq)} levels written")
 
 
 if __name__ == "__main__":

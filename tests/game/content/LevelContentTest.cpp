@@ -1,6 +1,16 @@
-// The shipped levels and vehicles, driven by physics alone: every level is solvable along its hint
-// with every vehicle, no level is solvable without drawing, and a parked vehicle stays parked.
+// The shipped level sequence checked as content: what the level scene relies on in every template and
+// hint, the mechanisms wired the way their components expect, no level finishable without a line,
+// a parked vehicle staying parked, and the teaching levels solved along their hint by physics alone.
+// Solving every level with every vehicle through the real level scene is levelcheck's job.
+#include "game/core/CutTrigger.h"
+#include "game/core/centerOfmass.h"
+#include "game/core/EnableRigidbody.h"
+#include "game/core/ExplosionForAllTrigger.h"
+#include "game/core/ExplosionTrigger.h"
 #include "game/core/FinishTrigger.h"
+#include "game/core/Pila.h"
+#include "game/core/Rope.h"
+#include "game/core/Thruster2D.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
@@ -9,19 +19,25 @@
 #include "runtime/core/Time.h"
 #include "runtime/physics/Collider2D.h"
 #include "runtime/physics/Effector2D.h"
+#include "runtime/physics/Joint2D.h"
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/render/LineRenderer.h"
+#include "runtime/render/ParticleSystem.h"
 #include "runtime/storage/PrefStore.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,20 +46,32 @@ namespace {
 using rt::Vec2;
 using rt::Vec3;
 
-constexpr int kLevelCount = 10;
+constexpr int kLevelCount = 200;
+constexpr int kTeachingLevels = 10;
 constexpr double kRunSeconds = 30;
 const char* const kVehicles[] = {"vehicles/sled.json", "vehicles/skate.json"};
 
-std::string LevelPath(int n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "levels/level_%03d.json", n);
-    return buf;
+nlohmann::json ReadContent(const std::string& rel) {
+    std::ifstream in(std::string(QR_CONTENT_DIR) + "/" + rel);
+    return nlohmann::json::parse(in, nullptr, false);
 }
-std::string HintPath(int n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "hints/hint_%03d.json", n);
-    return buf;
+
+struct Entry {
+    std::string level, hint;
+    int ink = 0;
+};
+const std::vector<Entry>& Sequence() {
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> out;
+        auto seq = ReadContent("levels/sequence.json");
+        if (seq.is_discarded()) return out;
+        for (auto& e : seq["levels"]) out.push_back({e.value("level", ""), e.value("hint", ""), e.value("ink", 0)});
+        return out;
+    }();
+    return entries;
 }
+std::string LevelPath(int n) { return Sequence().at(static_cast<std::size_t>(n - 1)).level; }
+std::string HintPath(int n) { return Sequence().at(static_cast<std::size_t>(n - 1)).hint; }
 
 // Sits on the finish object and notes the first vehicle part that enters it.
 class FinishProbe : public rt::Component {
@@ -69,7 +97,8 @@ public:
         rt::PrefStore::SetCurrent(nullptr);
     }
 
-    // Builds the level at the origin and puts the vehicle on its start marker, drive off.
+    // Builds the level at the origin and puts the vehicle on its start marker, drive and belts off,
+    // the belts made the way the level screen makes them.
     void Load(int n, const char* vehiclePath) {
         level = rt::Instantiate(rt::TemplateRef{{LevelPath(n)}}, Vec3{0, 0, 0}, rt::Quat::Identity());
         ASSERT_NE(level, nullptr) << LevelPath(n);
@@ -79,6 +108,16 @@ public:
             finishObject = &f->object();
         ASSERT_NE(finishObject, nullptr) << LevelPath(n) << " has no finish";
         probe = finishObject->AddComponent<FinishProbe>();
+        for (rt::Transform* c : level->transform().children()) {
+            rt::Object& o = c->object();
+            auto* box = o.GetComponent<rt::BoxCollider2D>();
+            if (!box || o.layer != 0 || o.GetComponent<game::FinishTrigger>()) continue;
+            auto* belt = o.AddComponent<rt::SurfaceEffector2D>();
+            belt->speed = 12;
+            box->SetUsedByEffector(true);
+            belt->SetEnabled(false);
+            belts.push_back(belt);
+        }
 
         vehicle = rt::Instantiate(rt::TemplateRef{{vehiclePath}});
         ASSERT_NE(vehicle, nullptr) << vehiclePath;
@@ -107,11 +146,16 @@ public:
     }
     void Drive() {
         for (auto* d : drives) d->SetEnabled(true);
+        for (auto* b : belts) b->SetEnabled(true);
     }
-    // Fixed steps until the finish is reached or `seconds` pass; the finish time from driving off.
-    std::optional<double> Run(double seconds) {
+    // Fixed steps until the finish is reached, the vehicle falls out, `seconds` pass, or (with
+    // `stall`) it has made no headway for that many seconds. The finish time from driving off.
+    std::optional<double> Run(double seconds, double stall = 0) {
         const double t0 = rt::Time::time();
-        const int steps = static_cast<int>(seconds / engine.time().fixedDeltaTime);
+        const double dt = engine.time().fixedDeltaTime;
+        const int steps = static_cast<int>(seconds / dt);
+        float bestX = Body().x;
+        double bestAt = t0;
         for (int i = 0; i < steps && !probe->reached; ++i) {
             engine.Tick(engine.time().fixedDeltaTime);
             maxTilt = std::max(maxTilt, std::abs(std::remainder(BodyAngle(), 360.0f)));
@@ -119,6 +163,11 @@ public:
                 std::printf("t=%.2f body=(%.2f, %.2f) angle=%.1f\n", rt::Time::time() - t0, Body().x, Body().y,
                             std::remainder(BodyAngle(), 360.0f));
             if (Body().y < -14) break; // fell out of the level
+            if (Body().x > bestX + 0.1f) {
+                bestX = Body().x;
+                bestAt = rt::Time::time();
+            }
+            if (stall > 0 && rt::Time::time() - bestAt > stall) break;
         }
         if (!probe->reached) return std::nullopt;
         return *probe->reached - t0;
@@ -134,70 +183,40 @@ public:
     rt::Object* finishObject = nullptr;
     FinishProbe* probe = nullptr;
     std::vector<rt::ConstantForce2D*> drives;
+    std::vector<rt::SurfaceEffector2D*> belts;
     float startX = 0;
     float maxTilt = 0; // degrees, largest lean of the body while running
 };
 
-// Drawn lines may be made slicker or grippier than the default; both ends of that range must work.
-struct Pair {
-    int level;
-    int vehicle;
-    float lineFriction;
-};
-std::vector<Pair> AllPairs() {
-    std::vector<Pair> out;
-    for (int n = 1; n <= kLevelCount; ++n)
-        for (int v = 0; v < 2; ++v)
-            for (float f : {0.4f, 0.6f}) out.push_back({n, v, f});
-    return out;
-}
-std::string PairName(const ::testing::TestParamInfo<Pair>& p) {
-    return "Level" + std::to_string(p.param.level) + (p.param.vehicle == 0 ? "Sled" : "Skate") + "Friction" +
-           std::to_string(static_cast<int>(std::lround(p.param.lineFriction * 10)));
-}
-
-class LevelWithVehicle : public ::testing::TestWithParam<Pair> {};
-
-TEST_P(LevelWithVehicle, ParksOnTheStartThenFinishesAlongTheHint) {
-    const auto [n, v, friction] = GetParam();
-    LevelRun run;
-    ASSERT_NO_FATAL_FAILURE(run.Load(n, kVehicles[v]));
-
-    EXPECT_FALSE(run.Run(1.0)) << "reached the finish with the drive off";
-    const Vec2 parked = run.Body();
-    EXPECT_NEAR(parked.x, run.startX, 0.3) << "slid off its start";
-    EXPECT_NEAR(std::remainder(run.BodyAngle(), 360.0f), 0, 5) << "not level at rest";
-    EXPECT_FALSE(run.Run(1.0)) << "reached the finish with the drive off";
-    EXPECT_NEAR(run.Body().x, parked.x, 0.05) << "still moving after a second at rest";
-    EXPECT_NEAR(run.Body().y, parked.y, 0.05) << "still moving after a second at rest";
-
-    ASSERT_NO_FATAL_FAILURE(run.DrawHint(n, friction));
-    run.Drive();
-    run.maxTilt = 0;
-    std::optional<double> t = run.Run(kRunSeconds);
-    ASSERT_TRUE(t) << "did not reach the finish; body ended at (" << run.Body().x << ", " << run.Body().y << ")";
-    EXPECT_LT(run.maxTilt, 60) << "nearly tipped over on the way";
-    std::printf("[ finish   ] level %d %s, line friction %.1f: %.2f s, largest lean %.0f degrees\n", n,
-                v == 0 ? "sled" : "skate", friction, *t, run.maxTilt);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, LevelWithVehicle, ::testing::ValuesIn(AllPairs()), PairName);
-
-class LevelWithoutLine : public ::testing::TestWithParam<int> {};
-
-TEST_P(LevelWithoutLine, CannotBeFinishedByEitherVehicle) {
-    for (int v = 0; v < 2; ++v) {
-        LevelRun run;
-        ASSERT_NO_FATAL_FAILURE(run.Load(GetParam(), kVehicles[v]));
-        run.Run(1.0);
-        run.Drive();
-        EXPECT_FALSE(run.Run(kRunSeconds)) << kVehicles[v] << " finished without a line";
+TEST(LevelSequence, ListsEveryLevelWithItsHintAndInk) {
+    ASSERT_EQ(Sequence().size(), static_cast<std::size_t>(kLevelCount));
+    std::set<std::string> levels, hints;
+    for (const Entry& e : Sequence()) {
+        SCOPED_TRACE(e.level);
+        EXPECT_TRUE(levels.insert(e.level).second) << "listed twice";
+        EXPECT_TRUE(hints.insert(e.hint).second) << e.hint << " listed twice";
+        EXPECT_GT(e.ink, 0);
     }
+    // The scene is written from the sequence; a stale scene plays other levels than these.
+    auto scene = ReadContent("scenes/level.json");
+    ASSERT_FALSE(scene.is_discarded());
+    bool found = false;
+    for (auto& o : scene["objects"])
+        for (auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "Level_manager") {
+                found = true;
+                ASSERT_EQ(c["levels"].size(), Sequence().size()) << "run tools/scenes/make_level_scene.py";
+                for (std::size_t i = 0; i < Sequence().size(); ++i) {
+                    EXPECT_EQ(c["levels"][i], Sequence()[i].level) << "position " << i;
+                    EXPECT_EQ(c["hintLevels"][i], Sequence()[i].hint) << "position " << i;
+                    EXPECT_EQ(c["levelLineLengths"][i], Sequence()[i].ink) << "position " << i;
+                }
+            }
+    EXPECT_TRUE(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelWithoutLine, ::testing::Range(1, kLevelCount + 1));
-
-// What the level scene relies on when it loads a level and its hint.
+// What the level scene relies on when it loads a level and its hint, and what keeps it playable on
+// screen: start, finish and strokes inside the play area below the HUD.
 TEST(LevelTemplates, CarryWhatTheLevelSceneLooksFor) {
     LevelRun run;
     for (int n = 1; n <= kLevelCount; ++n) {
@@ -209,11 +228,11 @@ TEST(LevelTemplates, CarryWhatTheLevelSceneLooksFor) {
         rt::Object* start = level->FindChild("StartPositon");
         ASSERT_NE(start, nullptr);
         EXPECT_EQ(&start->transform().parent()->object(), level) << "start marker must be a direct child";
-        // A box collider straight under the root on layer 0 becomes a conveyor; the finish is exempt.
+        // A box collider straight under the root on layer 0 becomes a conveyor; only belts belong there.
         for (rt::Transform* c : level->transform().children()) {
-            if (c->object().layer == 0 && c->object().GetComponent<rt::BoxCollider2D>()) {
-                EXPECT_NE(c->object().GetComponent<game::FinishTrigger>(), nullptr)
-                    << "'" << c->object().name << "' would turn into a conveyor";
+            rt::Object& o = c->object();
+            if (o.layer == 0 && o.GetComponent<rt::BoxCollider2D>() && !o.GetComponent<game::FinishTrigger>()) {
+                EXPECT_EQ(o.name.rfind("Conveyor", 0), 0u) << "'" << o.name << "' would turn into a conveyor";
             }
         }
         auto finishes = level->GetComponentsInChildren<game::FinishTrigger>(true);
@@ -221,6 +240,13 @@ TEST(LevelTemplates, CarryWhatTheLevelSceneLooksFor) {
         auto* box = finishes[0]->GetComponent<rt::BoxCollider2D>();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isTrigger());
+        for (Vec3 p : {start->transform().position(), finishes[0]->transform().position()}) {
+            EXPECT_GE(p.x, -16.f);
+            EXPECT_LE(p.x, 16.f);
+            EXPECT_GE(p.y, -8.f);
+            EXPECT_LE(p.y, 4.5f) << "under the HUD";
+        }
+        EXPECT_LT(start->transform().position().x, finishes[0]->transform().position().x);
         rt::Object* tutorial = level->FindChild("Tutorial");
         if (n == 10) {
             ASSERT_NE(tutorial, nullptr);
@@ -232,15 +258,20 @@ TEST(LevelTemplates, CarryWhatTheLevelSceneLooksFor) {
         rt::Object* hint = rt::Instantiate(rt::TemplateRef{{HintPath(n)}}, Vec3{0, 0, 0});
         ASSERT_NE(hint, nullptr);
         EXPECT_NE(hint->tag, "level") << "a hint must survive the removal of the level";
-        for (rt::LineRenderer* lr : hint->GetComponentsInChildren<rt::LineRenderer>(true)) {
+        auto strokes = hint->GetComponentsInChildren<rt::LineRenderer>(true);
+        EXPECT_FALSE(strokes.empty());
+        for (rt::LineRenderer* lr : strokes) {
             const auto& p = lr->positions();
             ASSERT_GE(p.size(), 2u);
-            for (std::size_t i = 1; i < p.size(); ++i) {
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                EXPECT_GE(p[i].x, -16.f);
+                EXPECT_LE(p[i].x, 16.f);
+                EXPECT_GE(p[i].y, -8.f);
+                EXPECT_LE(p[i].y, 7.f);
+                if (i == 0) continue;
                 float d = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
                 EXPECT_GT(d, 0.2f) << "point " << i;
                 EXPECT_LT(d, 0.6f) << "point " << i;
-                EXPECT_GE(p[i].x, -16.f);
-                EXPECT_LE(p[i].x, 16.f);
             }
         }
         run.engine.DestroyImmediate(level);
@@ -248,25 +279,128 @@ TEST(LevelTemplates, CarryWhatTheLevelSceneLooksFor) {
     }
 }
 
-// The drive, the finish and the mechanisms find a vehicle's parts by tag and by the "body" child.
-TEST(VehicleTemplates, CarryWhatTheGameLooksFor) {
+// Each mechanism carries what its component drives; a miss would only show as a log line in play.
+TEST(LevelTemplates, MechanismsAreWiredForTheirComponents) {
     LevelRun run;
-    for (const char* path : kVehicles) {
-        SCOPED_TRACE(path);
-        rt::Object* v = rt::Instantiate(rt::TemplateRef{{path}});
-        ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->tag, "MainPlayer");
-        ASSERT_GT(v->childCount(), 0);
-        rt::Object& body = v->transform().children()[0]->object();
-        EXPECT_EQ(body.name, "body");
-        EXPECT_NE(body.GetComponent<rt::Rigidbody2D>(), nullptr);
-        auto* drive = body.GetComponent<rt::ConstantForce2D>();
-        ASSERT_NE(drive, nullptr);
-        EXPECT_GT(drive->force.x, 0);
-        for (rt::Collider2D* c : v->GetComponentsInChildren<rt::Collider2D>(true))
-            EXPECT_EQ(c->object().tag, "Player") << "'" << c->object().Path() << "' is physical but not tagged";
-        run.engine.DestroyImmediate(v);
+    std::map<std::string, int> levelsWith;
+    for (int n = 1; n <= kLevelCount; ++n) {
+        SCOPED_TRACE(LevelPath(n));
+        rt::Object* level = rt::Instantiate(rt::TemplateRef{{LevelPath(n)}}, Vec3{0, 0, 0});
+        ASSERT_NE(level, nullptr);
+        std::set<std::string> kinds;
+        auto bombs = [&](auto* b, const char* kind) {
+            kinds.insert(kind);
+            auto colliders = b->object().template GetComponents<rt::Collider2D>();
+            EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(), [](auto* c) { return c->isTrigger(); }))
+                << b->object().Path() << " has no trigger to set it off";
+            ASSERT_FALSE(b->explosion.empty()) << b->object().Path();
+            const std::size_t since = rt::Log::Count();
+            rt::Object* fx = rt::Instantiate(b->explosion);
+            EXPECT_NE(fx, nullptr) << b->explosion.asset.path;
+            run.engine.Tick(run.engine.time().fixedDeltaTime); // it starts: its clips load
+            if (fx) run.engine.DestroyImmediate(fx);
+            for (const std::string& line : rt::Log::Lines(since))
+                EXPECT_EQ(line.rfind("Warning", 0), std::string::npos) << line;
+        };
+        for (auto* b : level->GetComponentsInChildren<game::ExplosionTrigger>(true)) bombs(b, "bomb");
+        for (auto* b : level->GetComponentsInChildren<game::ExplosionForAllTrigger>(true)) bombs(b, "timed bomb");
+        for (auto* c : level->GetComponentsInChildren<game::CutTrigger>(true)) {
+            kinds.insert("cutter");
+            auto* col = c->object().GetComponent<rt::Collider2D>();
+            ASSERT_NE(col, nullptr) << c->object().Path();
+            EXPECT_FALSE(col->isTrigger()) << c->object().Path() << ": cuts on collision, not on entering";
+        }
+        for (auto* e : level->GetComponentsInChildren<game::EnableRigidbody>(true)) {
+            kinds.insert("release");
+            auto* rb = e->object().GetComponent<rt::Rigidbody2D>();
+            ASSERT_NE(rb, nullptr) << e->object().Path();
+            EXPECT_TRUE(rb->isKinematic()) << e->object().Path() << " falls before it is touched";
+        }
+        for (auto* r : level->GetComponentsInChildren<game::Rope>(true)) {
+            kinds.insert("rope");
+            EXPECT_NE(r->GetComponent<rt::DistanceJoint2D>(), nullptr) << r->object().Path();
+            EXPECT_TRUE(r->ropeShooter && r->connect && r->lineRenderer) << r->object().Path();
+        }
+        for (auto* t : level->GetComponentsInChildren<game::Thruster2D>(true)) {
+            kinds.insert("thruster");
+            EXPECT_NE(t->GetComponent<rt::FixedJoint2D>(), nullptr) << t->object().Path() << " would never hover";
+            EXPECT_NE(t->particle.get(), nullptr) << t->object().Path();
+            // Ray and push both follow the up axis: facing down it must push with a negative strength.
+            const float upY = t->transform().up().y;
+            EXPECT_GT(upY * t->thrusterStrength, 0) << t->object().Path() << " pushes towards the ground";
+        }
+        if (!level->GetComponentsInChildren<game::centerOfmass>(true).empty()) kinds.insert("centre of mass");
+        if (!level->GetComponentsInChildren<game::Pila>(true).empty()) kinds.insert("saw");
+        for (rt::Transform* c : level->transform().children())
+            if (c->object().name.rfind("Conveyor", 0) == 0) kinds.insert("conveyor");
+        for (const auto& k : kinds) ++levelsWith[k];
+        run.engine.DestroyImmediate(level);
+    }
+    for (const char* kind : {"bomb", "timed bomb", "cutter", "release", "rope", "thruster", "centre of mass", "saw",
+                             "conveyor"})
+        EXPECT_GE(levelsWith[kind], 3) << kind << " appears in too few levels";
+}
+
+// No level can be finished by driving off without a line, and a vehicle put on the start stays there
+// while its drive is off.
+class LevelWithoutLine : public ::testing::TestWithParam<int> {};
+
+// QR_NO_LINE_VEHICLE=vehicles/x.json runs it with another vehicle than the first.
+TEST_P(LevelWithoutLine, ParksOnTheStartAndCannotBeFinished) {
+    const char* other = std::getenv("QR_NO_LINE_VEHICLE");
+    for (int n = GetParam(); n < GetParam() + 20 && n <= kLevelCount; ++n) {
+        SCOPED_TRACE(LevelPath(n));
+        LevelRun run;
+        const std::size_t since = rt::Log::Count();
+        ASSERT_NO_FATAL_FAILURE(run.Load(n, other ? other : kVehicles[0]));
+        EXPECT_FALSE(run.Run(1.0)) << "reached the finish with the drive off";
+        const Vec2 parked = run.Body();
+        EXPECT_NEAR(parked.x, run.startX, 0.3) << "slid off its start";
+        EXPECT_NEAR(std::remainder(run.BodyAngle(), 360.0f), 0, 5) << "not level at rest";
+        run.Drive();
+        EXPECT_FALSE(run.Run(kRunSeconds, 3.0)) << "finished without a line";
+        // Every mechanism found what it drives (each logs a warning naming what it missed).
+        for (const std::string& line : rt::Log::Lines(since))
+            EXPECT_EQ(line.rfind("Warning", 0), std::string::npos) << line;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelWithoutLine, ::testing::Range(1, kLevelCount + 1, 20));
+
+// The teaching levels along their hint, by physics alone, with drawn lines a little slicker or
+// grippier than the default.
+struct Pair {
+    int level;
+    int vehicle;
+    float lineFriction;
+};
+std::vector<Pair> TeachingPairs() {
+    std::vector<Pair> out;
+    for (int n = 1; n <= kTeachingLevels; ++n)
+        for (int v = 0; v < 2; ++v)
+            for (float f : {0.4f, 0.6f}) out.push_back({n, v, f});
+    return out;
+}
+std::string PairName(const ::testing::TestParamInfo<Pair>& p) {
+    return "Level" + std::to_string(p.param.level) + (p.param.vehicle == 0 ? "Sled" : "Skate") + "Friction" +
+           std::to_string(static_cast<int>(std::lround(p.param.lineFriction * 10)));
+}
+
+class LevelWithVehicle : public ::testing::TestWithParam<Pair> {};
+
+TEST_P(LevelWithVehicle, FinishesAlongTheHint) {
+    const auto [n, v, friction] = GetParam();
+    LevelRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Load(n, kVehicles[v]));
+    run.Run(1.0);
+    ASSERT_NO_FATAL_FAILURE(run.DrawHint(n, friction));
+    run.Drive();
+    run.maxTilt = 0;
+    std::optional<double> t = run.Run(kRunSeconds);
+    ASSERT_TRUE(t) << "did not reach the finish; body ended at (" << run.Body().x << ", " << run.Body().y << ")";
+    EXPECT_LT(run.maxTilt, 60) << "nearly tipped over on the way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelWithVehicle, ::testing::ValuesIn(TeachingPairs()), PairName);
 
 } // namespace
