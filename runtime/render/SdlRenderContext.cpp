@@ -188,6 +188,7 @@ public:
             auto it = textures_.find(texture);
             if (it == textures_.end()) return;
             tex = it->second.tex;
+            if (surface_ && DrawTextured(it->second, vertices, indices)) return;
         }
         sdlVerts_.resize(vertices.size());
         const float h = static_cast<float>(h_);
@@ -250,9 +251,16 @@ public:
         TextureId id = 0;
         std::string why;
         if (auto file = ResolveAsset(assetPath, &why)) {
-            if (SDL_Surface* img = IMG_Load(file->string().c_str())) {
-                id = Adopt(SDL_CreateTextureFromSurface(renderer_, img), img->w, img->h);
-                SDL_FreeSurface(img);
+            if (SDL_Surface* loaded = IMG_Load(file->string().c_str())) {
+                // Off-screen as ARGB8888, the layout images with alpha get anyway, so the pixels kept
+                // for the rasteriser are the texture's own (opaque images too).
+                SDL_Surface* img = surface_ ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : loaded;
+                if (img != loaded) SDL_FreeSurface(loaded);
+                if (img) {
+                    id = Adopt(SDL_CreateTextureFromSurface(renderer_, img), img->w, img->h);
+                    if (id) KeepPixels(textures_[id], img);
+                    SDL_FreeSurface(img);
+                }
                 if (id)
                     textures_[id].cacheKey = key;
                 else
@@ -278,13 +286,20 @@ public:
     void UpdateTexture(TextureId id, const uint8_t* rgba) override {
         auto it = textures_.find(id);
         if (it == textures_.end()) return;
-        const Tex& t = it->second;
+        Tex& t = it->second;
+        const std::size_t n = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h);
         if (rgba) {
             SDL_UpdateTexture(t.tex, nullptr, rgba, t.w * 4);
         } else {
-            std::vector<uint8_t> zero(static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4, 0);
+            std::vector<uint8_t> zero(n * 4, 0);
             SDL_UpdateTexture(t.tex, nullptr, zero.data(), t.w * 4);
         }
+        if (!Rasterisable(t)) return;
+        t.argb.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            t.argb[i] = rgba ? static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 | static_cast<uint32_t>(rgba[i * 4]) << 16 |
+                                   static_cast<uint32_t>(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2]
+                             : 0;
     }
 
     void DestroyTexture(TextureId id) override {
@@ -326,6 +341,7 @@ public:
             return {};
         }
         TextLayout layout{Adopt(SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h), s->w, s->h};
+        if (layout.texture) KeepPixels(textures_[layout.texture], s);
         SDL_FreeSurface(s);
         if (!layout.texture) return {};
         textures_[layout.texture].cacheKey = key;
@@ -389,6 +405,10 @@ private:
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
         std::string cacheKey; // path or text key when the texture lives in a cache
+        // Off-screen only: the texels as 0xAARRGGBB for the rasteriser, empty when it cannot draw
+        // this texture as SDL would (then SDL draws it).
+        std::vector<uint32_t> argb;
+        bool argbLayout = true; // SDL holds the texture as ARGB8888
     };
     struct CachedText {
         TextLayout layout;
@@ -407,8 +427,58 @@ private:
         if (!tex) return 0;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         TextureId id = nextTexture_++;
-        textures_[id] = {tex, w, h, {}};
+        Tex& t = textures_[id];
+        t.tex = tex;
+        t.w = w;
+        t.h = h;
+        Uint32 format = 0;
+        SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+        t.argbLayout = format == SDL_PIXELFORMAT_ARGB8888;
         return id;
+    }
+
+    // The off-screen rasteriser samples nearest texels of 8-bit ARGB or RGBA layouts, as verified
+    // against SDL's software renderer; other textures stay with SDL.
+    bool Rasterisable(const Tex& t) const {
+        if (!surface_) return false;
+        Uint32 format = 0;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        if (SDL_QueryTexture(t.tex, &format, nullptr, nullptr, nullptr) != 0 ||
+            SDL_GetTextureScaleMode(t.tex, &scale) != 0)
+            return false;
+        return scale == SDL_ScaleModeNearest &&
+               (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGBA32);
+    }
+
+    void KeepPixels(Tex& t, SDL_Surface* s) {
+        if (!Rasterisable(t) || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w != t.w || s->h != t.h) return;
+        const bool lock = SDL_MUSTLOCK(s);
+        if (lock && SDL_LockSurface(s) != 0) return;
+        t.argb.resize(static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h));
+        for (int y = 0; y < t.h; ++y)
+            std::memcpy(t.argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.w),
+                        static_cast<const uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                        static_cast<std::size_t>(t.w) * 4);
+        if (lock) SDL_UnlockSurface(s);
+    }
+
+    // Textured triangles on the off-screen surface, drawn as SDL would but without its per-triangle
+    // set-up. False when SDL has to draw them.
+    bool DrawTextured(const Tex& t, std::span<const Vertex2D> vertices, std::span<const int> indices) {
+        if (t.argb.empty()) return false;
+        SDL_RenderFlush(renderer_);
+        const bool lock = SDL_MUSTLOCK(surface_);
+        if (lock && SDL_LockSurface(surface_) != 0) return false;
+        rasterTexVerts_.resize(vertices.size());
+        const float h = static_cast<float>(h_);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const Vertex2D& v = vertices[i];
+            rasterTexVerts_[i] = {v.pos.x, h - v.pos.y, v.uv.x, v.uv.y, PackArgb(v.color)};
+        }
+        const bool drawn =
+            raster_.DrawTexturedTriangles({t.argb.data(), t.w, t.h, t.argbLayout}, rasterTexVerts_, indices);
+        if (lock) SDL_UnlockSurface(surface_);
+        return drawn;
     }
 
     // Untextured triangles on the off-screen surface: written straight into its pixels, after whatever
@@ -630,6 +700,7 @@ private:
     std::vector<SDL_Vertex> sdlVerts_;
     SoftwareRaster raster_;
     std::vector<RasterVertex> rasterVerts_;
+    std::vector<RasterTexVertex> rasterTexVerts_;
     std::unordered_map<TextureId, Tex> textures_;
     TextureId nextTexture_ = 1;
     std::unordered_map<std::string, TextureId> pathCache_;

@@ -1,5 +1,7 @@
 // The off-screen triangle rasteriser on a plain pixel buffer: which pixels a triangle covers (centres,
-// top-left rule), triangles sharing edges, the clip, colour interpolation and source-over blending.
+// top-left rule), triangles sharing edges, the clip, colour interpolation and source-over blending;
+// textured triangles: which texel a pixel takes, colour modulation and blending as SDL's software
+// renderer does them (expected values worked out from SDL's arithmetic by hand).
 #include "runtime/render/SoftwareRaster.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +302,192 @@ TEST(SoftwareRaster, SkipsWhatCannotBeDrawn) {
     // No surface at all: nothing happens.
     SoftwareRaster none;
     none.DrawTriangles(v, std::vector<int>{0, 1, 2});
+}
+
+// ---- Textured ----------------------------------------------------------------------------------
+
+using rt::RasterTexture;
+using rt::RasterTexVertex;
+
+// Texels that name their own position: red = 20 + 40 * column, green = 20 + 40 * row.
+struct Texture {
+    int w, h;
+    std::vector<uint32_t> px;
+    Texture(int width, int height) : w(width), h(height) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px.push_back(0xff000000u | static_cast<uint32_t>(20 + 40 * x) << 16 | static_cast<uint32_t>(20 + 40 * y) << 8);
+    }
+    RasterTexture View(bool argbLayout = true) const { return {px.data(), w, h, argbLayout}; }
+};
+
+// The texel a pixel shows, or -1, -1 for the background.
+std::pair<int, int> TexelAt(const Surface& s, int x, int y) {
+    const uint32_t c = s.At(x, y);
+    if (c == kBackground) return {-1, -1};
+    return {(static_cast<int>(Channel(c, 16)) - 20) / 40, (static_cast<int>(Channel(c, 8)) - 20) / 40};
+}
+
+// A rectangle as the UI sends it: corners top-left, top-right, bottom-right, bottom-left.
+std::vector<RasterTexVertex> Quad(float x, float y, float w, float h, uint32_t argb = 0xffffffffu,
+                                  float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+    return {{x, y, u0, v0, argb}, {x + w, y, u1, v0, argb}, {x + w, y + h, u1, v1, argb}, {x, y + h, u0, v1, argb}};
+}
+const std::vector<int> kQuadIndices = {0, 1, 2, 0, 2, 3};
+
+TEST(SoftwareRasterTextured, PixelCentresPickTexelsAsSdlDoes) {
+    struct MapCase {
+        const char* name;
+        int texW, texH;
+        std::vector<RasterTexVertex> v;
+        std::vector<int> indices;
+        std::function<std::pair<int, int>(int, int)> texel; // {-1, -1}: not drawn
+    };
+    auto in = [](int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+    const std::pair<int, int> none{-1, -1};
+    const std::vector<MapCase> cases = {
+        {"one texel a pixel", 4, 4, Quad(2, 1, 4, 4), kQuadIndices,
+         [&](int x, int y) { return in(x, y, 2, 1, 6, 5) ? std::pair{x - 2, y - 1} : none; }},
+        {"magnified twice", 2, 2, Quad(0, 0, 4, 4), kQuadIndices,
+         [&](int x, int y) { return in(x, y, 0, 0, 4, 4) ? std::pair{x / 2, y / 2} : none; }},
+        // Texel centres: 2 texels a pixel from half a step in take the second of each pair.
+        {"shrunk to half", 4, 4, Quad(0, 0, 2, 2), kQuadIndices,
+         [&](int x, int y) { return in(x, y, 0, 0, 2, 2) ? std::pair{2 * x + 1, 2 * y + 1} : none; }},
+        // Corners cut to whole pixels (1.7 -> 1, 0.9 -> 0), the size too (4.6 -> 4).
+        {"fractional corners", 4, 4, Quad(1.7f, 0.9f, 4.6f, 4.0f), kQuadIndices,
+         [&](int x, int y) { return in(x, y, 1, 0, 5, 4) ? std::pair{x - 1, y} : none; }},
+        // Half the texture's texels (u 0.5..1 of 4 columns is columns 2 and 3) on one pixel each.
+        {"sub-rectangle", 4, 4, Quad(0, 0, 2, 4, 0xffffffffu, 0.5f, 0, 1, 1), kQuadIndices,
+         [&](int x, int y) { return in(x, y, 0, 0, 2, 4) ? std::pair{x + 2, y} : none; }},
+        // A lone triangle interpolates whole texel coordinates with the far ones pulled in (4 -> 3):
+        // column floor(3 * (x + 0.5) / 4), and covers centres with x + y <= 2 (the hypotenuse is a
+        // right-hand edge).
+        {"triangle", 4, 4, {{0, 0, 0, 0, 0xffffffffu}, {4, 0, 1, 0, 0xffffffffu}, {0, 4, 0, 1, 0xffffffffu}}, {0, 1, 2},
+         [&](int x, int y) {
+             return x + y <= 2 ? std::pair{3 * (2 * x + 1) / 8, 3 * (2 * y + 1) / 8} : none;
+         }},
+        // Two triangles that share a diagonal but not a colour are not a rectangle: the right column
+        // shows texel column 2, not 3. (Blue differs; the texels have none, so the colours match.)
+        {"rectangle of two colours", 4, 4,
+         {{0, 0, 0, 0, 0xffffffffu}, {4, 0, 1, 0, 0xffffff00u}, {4, 4, 1, 1, 0xffffffffu}, {0, 4, 0, 1, 0xffffffffu}},
+         kQuadIndices, [&](int x, int y) { return in(x, y, 0, 0, 4, 4) ? std::pair{3 * (2 * x + 1) / 8, 3 * (2 * y + 1) / 8} : none; }},
+    };
+    for (const auto& c : cases) {
+        Surface s(8, 6);
+        const Texture t(c.texW, c.texH);
+        ASSERT_TRUE(s.raster.DrawTexturedTriangles(t.View(), c.v, c.indices)) << c.name;
+        std::string wrong;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                if (TexelAt(s, x, y) != c.texel(x, y) && wrong.size() < 200)
+                    wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(TexelAt(s, x, y).first) +
+                             "," + std::to_string(TexelAt(s, x, y).second) + ")";
+        EXPECT_EQ(wrong, "") << c.name;
+    }
+}
+
+TEST(SoftwareRasterTextured, VertexColourMultipliesAndBlendsLikeSdl) {
+    struct BlendCase {
+        const char* name;
+        uint32_t texel, colour, dst;
+        bool argbLayout;
+        float size; // of the quad on a 1x1 texture: 1 copies, more scales
+        uint32_t want;
+    };
+    const std::vector<BlendCase> cases = {
+        // c * t / 255 per channel: 128 * 128 / 255 = 64, 255 * 128 / 255 = 128.
+        {"colour multiplies", 0xff8080ffu, 0xff808080u, 0xff000000u, true, 1, 0xff404080u},
+        // alpha 255 * 128 / 255 = 128, colour premultiplied to 128, over black 128 + 127 * 0 / 255.
+        {"alpha multiplies", 0xffffffffu, 0x80ffffffu, 0xff000000u, true, 1, 0xff808080u},
+        // Plain copies of ARGB textures: SDL's 8-bit shortcut, (s * a >> 8) + (d * (255 - a) >> 8).
+        {"plain copy, ARGB", 0x80ff0000u, 0xffffffffu, 0xff0000ffu, true, 1, 0xfd7f007eu},
+        // Of RGBA textures: d + ((s - d) * a >> 8) (toward minus infinity), alpha a + (dA * (255 - a) >> 8).
+        {"plain copy, RGBA", 0x80ff0000u, 0xffffffffu, 0xff0000ffu, false, 1, 0xfe7f007fu},
+        // Scaled: exact /255, 255 * 128 / 255 = 128 and 127 * 255 / 255 = 127.
+        {"scaled", 0x80ff0000u, 0xffffffffu, 0xff0000ffu, true, 3, 0xff80007fu},
+        {"transparent texel keeps", 0x00ff0000u, 0xffffffffu, 0x80123456u, true, 1, 0x80123456u},
+        {"opaque texel replaces", 0xffabcdefu, 0xffffffffu, 0x80123456u, false, 1, 0xffabcdefu},
+    };
+    for (const auto& c : cases) {
+        Surface s(4, 4, c.dst);
+        const std::vector<uint32_t> texel = {c.texel};
+        ASSERT_TRUE(s.raster.DrawTexturedTriangles({texel.data(), 1, 1, c.argbLayout}, Quad(0, 0, c.size, c.size, c.colour),
+                                                   kQuadIndices));
+        EXPECT_EQ(s.At(0, 0), c.want) << c.name << std::hex << " got " << s.At(0, 0) << " want " << c.want;
+        EXPECT_EQ(s.At(3, 3), c.dst) << c.name;
+    }
+    // Triangles blend the exact way too, with colours interpolated: alpha 128 at every vertex.
+    Surface s(4, 4, 0xff0000ffu);
+    const std::vector<uint32_t> red = {0xffff0000u};
+    ASSERT_TRUE(s.raster.DrawTexturedTriangles({red.data(), 1, 1, true},
+                                               std::vector<RasterTexVertex>{{0, 0, 0, 0, 0x80ffffffu},
+                                                                            {4, 0, 1, 0, 0x80ffffffu},
+                                                                            {0, 4, 0, 1, 0x80ffffffu}},
+                                               std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(s.At(0, 0), 0xff80007fu);
+}
+
+TEST(SoftwareRasterTextured, ClipCutsRectanglesAsSdlDoes) {
+    // Quad [1, 5) x [1, 5) under the clip [3, 6) x [2, 6): pixels [3, 5) x [2, 5) are drawn.
+    auto inside = [](int x, int y) { return x >= 3 && x < 5 && y >= 2 && y < 5; };
+    for (bool scaled : {false, true}) {
+        Surface s(8, 8);
+        s.raster.SetClip(rt::RasterRect{3, 2, 3, 4});
+        const Texture t(scaled ? 2 : 4, scaled ? 2 : 4);
+        ASSERT_TRUE(s.raster.DrawTexturedTriangles(t.View(), Quad(1, 1, 4, 4), kQuadIndices));
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                // A copy keeps its texels in place. A scaled rectangle is cut to the clip first and
+                // its texels rounded to whole ones: 2 clipped pixels are 1 texel on the left
+                // (column 1 from 0), 1 pixel half a texel at the top (row 0.5 rounds to 1), leaving
+                // texel (1, 1) over the three rows.
+                const std::pair<int, int> want = !inside(x, y) ? std::pair{-1, -1}
+                                                 : scaled      ? std::pair{1, 1}
+                                                               : std::pair{x - 1, y - 1};
+                EXPECT_EQ(TexelAt(s, x, y), want) << (scaled ? "scaled" : "copied") << " at " << x << "," << y;
+            }
+    }
+    // Past the surface's side the texels stay in place (SDL scales into a scratch surface first).
+    Surface s(4, 4);
+    const Texture t(2, 2);
+    ASSERT_TRUE(s.raster.DrawTexturedTriangles(t.View(), Quad(-2, -2, 4, 4), kQuadIndices));
+    EXPECT_EQ(Missing(s, [](int x, int y) { return x < 2 && y < 2; }), "");
+    EXPECT_EQ(TexelAt(s, 0, 0), (std::pair{1, 1}));
+    EXPECT_EQ(TexelAt(s, 1, 1), (std::pair{1, 1}));
+}
+
+TEST(SoftwareRasterTextured, TrianglesStayInsideTheClip) {
+    // A triangle past every side of a clipped surface stays inside the clip.
+    Surface s(8, 8);
+    s.raster.SetClip(rt::RasterRect{2, 2, 2, 2});
+    const Texture t(2, 2);
+    ASSERT_TRUE(s.raster.DrawTexturedTriangles(
+        t.View(), std::vector<RasterTexVertex>{{-20, -20, 0, 0, 0xffffffffu}, {40, -20, 1, 0, 0xffffffffu}, {-20, 40, 0, 1, 0xffffffffu}},
+        std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Missing(s, [](int x, int y) { return x >= 2 && x < 4 && y >= 2 && y < 4; }), "");
+}
+
+TEST(SoftwareRasterTextured, HandsBackWhatOnlySdlDraws) {
+    const Texture t(4, 4);
+    struct Refused {
+        const char* name;
+        std::vector<RasterTexVertex> v;
+        std::vector<int> indices;
+    };
+    const std::vector<Refused> cases = {
+        {"mirrored", Quad(0, 0, 4, 4, 0xffffffffu, 1, 0, 0, 1), kQuadIndices},
+        {"no texel wide", Quad(0, 0, 4, 4, 0xffffffffu, 0.5f, 0, 0.55f, 1), kQuadIndices},
+        {"index out of range", Quad(0, 0, 4, 4), {0, 1, 2, 0, 2, 7}},
+    };
+    for (const auto& c : cases) {
+        Surface s(6, 6);
+        // A good triangle first: nothing of the batch may be drawn when it is handed back.
+        std::vector<RasterTexVertex> v = c.v;
+        std::vector<int> indices = {0, 1, 3};
+        indices.insert(indices.end(), c.indices.begin(), c.indices.end());
+        EXPECT_FALSE(s.raster.DrawTexturedTriangles(t.View(), v, indices)) << c.name;
+        EXPECT_EQ(Missing(s, [](int, int) { return false; }), "") << c.name;
+    }
 }
 
 } // namespace
