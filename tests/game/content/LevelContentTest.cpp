@@ -2,6 +2,7 @@
 // hint, the mechanisms wired the way their components expect, no level finishable without a line,
 // a parked vehicle staying parked, and the teaching levels solved along their hint by physics alone.
 // Solving every level with every vehicle through the real level scene is levelcheck's job.
+#include "tests/support/PhysicsContentWorld.h"
 #include "game/core/CutTrigger.h"
 #include "game/core/centerOfmass.h"
 #include "game/core/EnableRigidbody.h"
@@ -82,21 +83,8 @@ public:
     std::optional<double> reached;
 };
 
-class LevelRun {
+class LevelRun : public qrtest::PhysicsContentWorld {
 public:
-    LevelRun() {
-        rt::Log::SetEcho(false);
-        rt::SetContentRoot(QR_CONTENT_DIR);
-        prefs = rt::PrefStore::InMemory();
-        rt::PrefStore::SetCurrent(prefs.get());
-        engine.AddSystem(&world);
-    }
-    ~LevelRun() {
-        for (rt::Object* o : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(o);
-        engine.RemoveSystem(&world);
-        rt::PrefStore::SetCurrent(nullptr);
-    }
-
     // Builds the level at the origin and puts the vehicle on its start marker, drive and belts off,
     // the belts made the way the level screen makes them.
     void Load(int n, const char* vehiclePath) {
@@ -175,9 +163,6 @@ public:
     Vec2 Body() const { return vehicle->FindChild("body")->transform().position().xy(); }
     float BodyAngle() const { return vehicle->FindChild("body")->transform().eulerZ(); }
 
-    rt::Engine engine;
-    rt::PhysicsWorld world;
-    std::unique_ptr<rt::PrefStore> prefs;
     rt::Object* level = nullptr;
     rt::Object* vehicle = nullptr;
     rt::Object* finishObject = nullptr;

@@ -1,6 +1,7 @@
 // The shipped vehicles: the catalogue the choosers and the level scene read, the shape every template
 // must have for the level controller (root, "body", drive, "Player" parts, wheels on explicit hinges),
 // the pictures, and a ride over a drawn course that every vehicle must finish upright.
+#include "tests/support/PhysicsContentWorld.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/core/Engine.h"
@@ -226,21 +227,8 @@ TEST(VehiclePictures, HeaderCheckRejectsDamagedFiles) {
 
 // ---------------------------------------------------------------- templates and rides
 
-class World {
+class World : public qrtest::PhysicsContentWorld {
 public:
-    World() {
-        rt::Log::SetEcho(false);
-        rt::SetContentRoot(QR_CONTENT_DIR);
-        prefs = rt::PrefStore::InMemory();
-        rt::PrefStore::SetCurrent(prefs.get());
-        engine.AddSystem(&world);
-    }
-    ~World() {
-        for (rt::Object* o : std::vector<rt::Object*>(engine.roots()))
-            engine.DestroyImmediate(o);
-        engine.RemoveSystem(&world);
-        rt::PrefStore::SetCurrent(nullptr);
-    }
     void Ground(std::vector<Vec2> points, float friction, float bounciness) {
         rt::Object* line = engine.CreateObject("line");
         line->tag = "line";
@@ -255,9 +243,6 @@ public:
             engine.Tick(engine.time().fixedDeltaTime);
     }
 
-    rt::Engine engine;
-    rt::PhysicsWorld world;
-    std::unique_ptr<rt::PrefStore> prefs;
 };
 
 // A collider's box in world space.
