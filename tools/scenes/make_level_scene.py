@@ -45,11 +45,28 @@ def call(method, arg=None, target=LM, component="Level_manager"):
     return a
 
 
-def button(name, pos, size, color, caption, actions, anchor=(0.5, 0.5), font=40, children=(), extra=()):
+def icon(picture, size, pos=(0, 0), anchor=(0.5, 0.5)):
+    return {"name": "Icon", "components": [rect(pos, (size, size), anchor),
+                                           {"type": "Image", "sprite": picture, "raycastTarget": False}]}
+
+
+def button(name, pos, size, color, caption, actions, anchor=(0.5, 0.5), font=40, children=(), extra=(),
+           picture=None):
+    """A coloured button with a caption, an icon, or an icon left of a caption."""
+    kids = []
+    if picture and caption:
+        kids.append(icon(picture, int(size[1] * 0.5), (size[1] * 0.4, 0), (0, 0.5)))
+        lab = label("Label", caption, font)
+        lab["components"][0]["anchoredPosition"] = [size[1] * 0.4, 0]
+        kids.append(lab)
+    elif picture:
+        kids.append(icon(picture, int(min(size) * 0.6)))
+    elif caption:
+        kids.append(label("Label", caption, font))
     return {"name": name,
             "components": [rect(pos, size, anchor), {"type": "Image", "color": color},
                            {"type": "Button", "onClick": actions}] + list(extra),
-            "children": ([label("Label", caption, font)] if caption else []) + list(children)}
+            "children": kids + list(children)}
 
 
 def ad_badge(name="AdBadge"):
@@ -84,10 +101,12 @@ def hud(levels):
     ]
     for b in line_buttons:
         b["components"][0]["pivot"] = [0, 1]
-    eraser = button("Eraser", (300, -130), (110, 110), INK, "ERASE", [call("EnableErase")], (0, 1), font=26)
+    eraser = button("Eraser", (300, -130), (110, 110), INK, "", [call("EnableErase")], (0, 1),
+                    picture="ui/icon_eraser.png")
     eraser["components"][0]["pivot"] = [0, 1]
     attention = {"type": "Animator", "controller": "anim/attention.controller.json", "enabled": False}
-    hint = button("Hint", (-40, 40), (220, 120), "#3C9D5D", "HINT", [call("Hint")], (1, 0), font=44,
+    hint = button("Hint", (-40, 40), (250, 120), "#3C9D5D", "HINT", [call("Hint")], (1, 0), font=40,
+                  picture="ui/icon_hint.png",
                   children=[ad_badge(),
                             {"name": "Count", "active": False,
                              "components": [rect((10, 10), (56, 56), (0, 1), (0.5, 0.5)),
@@ -96,19 +115,20 @@ def hud(levels):
                              "children": [label("Text", "0", 32)]}],
                   extra=[attention])
     hint["components"][0]["pivot"] = [1, 0]
-    skip = button("Skip", (-280, 40), (220, 120), "#6C4AB6", "SKIP", [call("SkipLevel")], (1, 0), font=44,
+    skip = button("Skip", (-310, 40), (250, 120), "#6C4AB6", "SKIP", [call("SkipLevel")], (1, 0), font=40,
+                  picture="ui/icon_skip.png",
                   children=[ad_badge()], extra=[dict(attention)])
     skip["components"][0]["pivot"] = [1, 0]
 
-    def corner(name, x, caption, actions, color=INK):
-        b = button(name, (x, -40), (110, 110), color, caption, actions, (1, 1), font=40)
+    def corner(name, x, picture, actions, color=INK):
+        b = button(name, (x, -40), (110, 110), color, "", actions, (1, 1), picture=picture)
         b["components"][0]["pivot"] = [1, 1]
         return b
 
     top_right = [
-        corner("Pause", -40, "II", [call("Pause")]),
-        corner("Play", -170, "GO", [call("Play")], "#3C9D5D"),
-        corner("Restart", -300, "R", [call("AddReloadCount"), call("Reload")]),
+        corner("Pause", -40, "ui/icon_pause.png", [call("Pause")]),
+        corner("Play", -170, "ui/icon_play.png", [call("Play")], "#3C9D5D"),
+        corner("Restart", -300, "ui/icon_restart.png", [call("AddReloadCount"), call("Reload")]),
     ]
     tutorial = {
         "name": "RedLineTutorial", "active": False,
