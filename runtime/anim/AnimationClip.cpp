@@ -1,6 +1,7 @@
 #include "runtime/anim/AnimationClip.h"
 
 #include "runtime/content/Assets.h"
+#include "runtime/content/JsonAsset.h"
 #include "runtime/core/Colorable.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace rt {
@@ -34,8 +34,8 @@ std::shared_ptr<AnimationClip> Fail(std::string* why, std::string what) {
     return nullptr;
 }
 
-std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> cache;
+JsonAssetCache<AnimationClip>& Cache() {
+    static JsonAssetCache<AnimationClip> cache;
     return cache;
 }
 
@@ -130,21 +130,11 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view assetPath, std::string* why) {
-    auto& cache = Cache();
-    if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
-    std::string err;
-    auto file = ResolveAsset(assetPath, &err);
-    if (!file) return Fail(why, err);
-    std::ifstream in(*file);
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded()) return Fail(why, std::string(assetPath) + ": not valid JSON");
-    auto clip = FromJson(j, std::filesystem::path(std::string(assetPath)).stem().string(), &err);
-    if (!clip) return Fail(why, std::string(assetPath) + ": " + err);
-    cache.emplace(std::string(assetPath), clip);
-    return clip;
+    const std::string name = std::filesystem::path(std::string(assetPath)).stem().string();
+    return Cache().Get(assetPath, why, [&](const Json& j, std::string* err) { return FromJson(j, name, err); });
 }
 
-void AnimationClip::ClearCache() { Cache().clear(); }
+void AnimationClip::ClearCache() { Cache().Clear(); }
 
 void ApplyClipSamples(Object& root, std::span<const ClipSample> samples) {
     struct Acc {

@@ -1,10 +1,10 @@
 #include "runtime/anim/Animator.h"
 
+#include "runtime/content/JsonAsset.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 
-#include <fstream>
 
 namespace rt {
 
@@ -15,8 +15,8 @@ std::shared_ptr<AnimatorController> Fail(std::string* why, std::string what) {
     return nullptr;
 }
 
-std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
+JsonAssetCache<AnimatorController>& Cache() {
+    static JsonAssetCache<AnimatorController> cache;
     return cache;
 }
 
@@ -147,21 +147,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view assetPath, std::string* why) {
-    auto& cache = Cache();
-    if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
-    std::string err;
-    auto file = ResolveAsset(assetPath, &err);
-    if (!file) return Fail(why, err);
-    std::ifstream in(*file);
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded()) return Fail(why, std::string(assetPath) + ": not valid JSON");
-    auto c = FromJson(j, &err);
-    if (!c) return Fail(why, std::string(assetPath) + ": " + err);
-    cache.emplace(std::string(assetPath), c);
-    return c;
+    return Cache().Get(assetPath, why, [](const Json& j, std::string* err) { return FromJson(j, err); });
 }
 
-void AnimatorController::ClearCache() { Cache().clear(); }
+void AnimatorController::ClearCache() { Cache().Clear(); }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     ctrl_ = std::move(c);

@@ -1,5 +1,6 @@
 #include "runtime/anim/VideoPlayer.h"
 
+#include "runtime/content/JsonAsset.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 namespace rt {
 
@@ -18,11 +18,13 @@ bool VideoPlayer::Prepare() {
         return false;
     };
     std::string why;
-    auto file = ResolveAsset(source.path, &why);
-    if (!file) return fail(why);
-    std::ifstream in(*file);
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+    auto parsed = ReadJsonAsset(source.path, &why);
+    if (!parsed) {
+        Log::Warning("VideoPlayer on '" + object().name + "': " + why); // the reason names the file
+        return false;
+    }
+    const Json& j = *parsed;
+    if (!j.is_object()) return fail("not a JSON object");
     if (!j.contains("frameRate") || !j["frameRate"].is_number() || !(j["frameRate"].get<float>() > 0))
         return fail("frameRate must be a number > 0");
     std::vector<std::string> frames;
