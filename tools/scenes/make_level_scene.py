@@ -108,11 +108,10 @@ def hud(levels):
     hint = button("Hint", (-40, 40), (250, 120), "#3C9D5D", "HINT", [call("Hint")], (1, 0), font=40,
                   picture="ui/icon_hint.png",
                   children=[ad_badge(),
+                            # The number of hints held: the controller shows and hides this text itself.
                             {"name": "Count", "active": False,
-                             "components": [rect((10, 10), (56, 56), (0, 1), (0.5, 0.5)),
-                                            {"type": "Image", "sprite": "ui/disc.png", "color": RED,
-                                             "raycastTarget": False}],
-                             "children": [label("Text", "0", 32)]}],
+                             "components": [rect((26, -26), (60, 60), (0, 1), (0.5, 0.5)), text("0", 40),
+                                            {"type": "Outline", "effectColor": RED, "effectDistance": [3, -3]}]}],
                   extra=[attention])
     hint["components"][0]["pivot"] = [1, 0]
     skip = button("Skip", (-310, 40), (250, 120), "#6C4AB6", "SKIP", [call("SkipLevel")], (1, 0), font=40,
@@ -196,7 +195,7 @@ def scene():
             "linesOutline": ["Canvas/Line0", "Canvas/Line1"],
             "loadFromSaved": True, "curentLevel": 0,
             "fillLine": "Canvas/Gauge/Fill", "levelNumber": "Canvas/LevelNumber",
-            "hintCount": "Canvas/Hint/Count/Text", "hintButton": "Canvas/Hint", "skipButton": "Canvas/Skip",
+            "hintCount": "Canvas/Hint/Count", "hintButton": "Canvas/Hint", "skipButton": "Canvas/Skip",
             "getThreeStars": fin + "ThreeStars", "pauseButton": "Canvas/Pause", "eraserButton": "Canvas/Eraser",
             "finishPanel": "Canvas/FinishPanel",
             "uiFinishStars": [fin + "Star0", fin + "Star1", fin + "Star2"],

@@ -43,17 +43,6 @@ def star(size, rgb=(255, 255, 255)):
     return pixel
 
 
-def disc(size):
-    c = (size - 1) / 2
-
-    def pixel(x, y):
-        d = math.hypot(x - c, y - c)
-        a = max(0.0, min(1.0, size / 2 - d))
-        return (255, 255, 255, round(255 * a))
-
-    return pixel
-
-
 def icon(shapes, size=96):
     """White icon from filled polygons and rings (each a test of one supersampled point)."""
 
@@ -105,4 +94,3 @@ if __name__ == "__main__":
     write_png(os.path.join(HERE, "star_gold.png"), 96, 96, star(96, (244, 180, 0)))
     for name, shapes in ICONS.items():
         write_png(os.path.join(HERE, name + ".png"), 96, 96, icon(shapes))
-    write_png(os.path.join(HERE, "disc.png"), 96, 96, disc(96))
