@@ -35,57 +35,37 @@ int AudioMixer::AcquireVoice() {
 
 void AudioMixer::ReleaseVoice(int voice) {
     if (voice < 0 || voice >= kMaxVoices) return;
-    Command c;
-    c.op = Op::Release;
-    c.voice = voice;
-    Post(std::move(c));
+    Post({Op::Release, voice});
     // Reuse is safe at once: the new owner's commands queue behind this release.
     freeVoices_.push_back(voice);
 }
 
 uint64_t AudioMixer::SetClip(int voice, std::shared_ptr<const PcmData> pcm) {
-    Command c;
-    c.op = Op::Clip;
-    c.voice = voice;
+    Command c{Op::Clip, voice};
     c.pcm = std::move(pcm);
     return Post(std::move(c));
 }
 uint64_t AudioMixer::SetParams(int voice, const Params& p) {
-    Command c;
-    c.op = Op::Params;
-    c.voice = voice;
+    Command c{Op::Params, voice};
     c.params = p;
     return Post(std::move(c));
 }
 uint64_t AudioMixer::Play(int voice, double startFrame) {
-    Command c;
-    c.op = Op::Play;
-    c.voice = voice;
+    Command c{Op::Play, voice};
     c.frame = startFrame;
     return Post(std::move(c));
 }
 uint64_t AudioMixer::Pause(int voice) {
-    Command c;
-    c.op = Op::Pause;
-    c.voice = voice;
-    return Post(std::move(c));
+    return Post({Op::Pause, voice});
 }
 uint64_t AudioMixer::Resume(int voice) {
-    Command c;
-    c.op = Op::Resume;
-    c.voice = voice;
-    return Post(std::move(c));
+    return Post({Op::Resume, voice});
 }
 uint64_t AudioMixer::Stop(int voice) {
-    Command c;
-    c.op = Op::Stop;
-    c.voice = voice;
-    return Post(std::move(c));
+    return Post({Op::Stop, voice});
 }
 uint64_t AudioMixer::Seek(int voice, double frame) {
-    Command c;
-    c.op = Op::Seek;
-    c.voice = voice;
+    Command c{Op::Seek, voice};
     c.frame = frame;
     return Post(std::move(c));
 }

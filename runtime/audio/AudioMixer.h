@@ -62,8 +62,9 @@ public:
 private:
     enum class Op : uint8_t { Clip, Params, Play, Pause, Resume, Stop, Seek, Release };
     struct Command {
-        Op op = Op::Stop;
-        int voice = 0;
+        Command(Op o = Op::Stop, int v = 0) : op(o), voice(v) {}
+        Op op;
+        int voice;
         uint64_t seq = 0;
         double frame = 0;
         Params params;
