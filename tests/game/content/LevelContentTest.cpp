@@ -2,6 +2,7 @@
 // hint, the mechanisms wired the way their components expect, no level finishable without a line,
 // a parked vehicle staying parked, and the teaching levels solved along their hint by physics alone.
 // Solving every level with every vehicle through the real level scene is levelcheck's job.
+#include "tests/support/ContentJson.h"
 #include "tests/support/PhysicsContentWorld.h"
 #include "game/core/CutTrigger.h"
 #include "game/core/centerOfmass.h"
@@ -52,10 +53,7 @@ constexpr int kTeachingLevels = 10;
 constexpr double kRunSeconds = 30;
 const char* const kVehicles[] = {"vehicles/sled.json", "vehicles/skate.json"};
 
-nlohmann::json ReadContent(const std::string& rel) {
-    std::ifstream in(std::string(QR_CONTENT_DIR) + "/" + rel);
-    return nlohmann::json::parse(in, nullptr, false);
-}
+using qrtest::ReadContent;
 
 struct Entry {
     std::string level, hint;
@@ -183,21 +181,14 @@ TEST(LevelSequence, ListsEveryLevelWithItsHintAndInk) {
         EXPECT_GT(e.ink, 0);
     }
     // The scene is written from the sequence; a stale scene plays other levels than these.
-    auto scene = ReadContent("scenes/level.json");
-    ASSERT_FALSE(scene.is_discarded());
-    bool found = false;
-    for (auto& o : scene["objects"])
-        for (auto& c : o.value("components", nlohmann::json::array()))
-            if (c.value("type", "") == "Level_manager") {
-                found = true;
-                ASSERT_EQ(c["levels"].size(), Sequence().size()) << "run tools/scenes/make_level_scene.py";
-                for (std::size_t i = 0; i < Sequence().size(); ++i) {
-                    EXPECT_EQ(c["levels"][i], Sequence()[i].level) << "position " << i;
-                    EXPECT_EQ(c["hintLevels"][i], Sequence()[i].hint) << "position " << i;
-                    EXPECT_EQ(c["levelLineLengths"][i], Sequence()[i].ink) << "position " << i;
-                }
-            }
-    EXPECT_TRUE(found);
+    auto c = qrtest::LevelManagerInScene();
+    ASSERT_FALSE(c.is_null()) << "scenes/level.json has no Level_manager";
+    ASSERT_EQ(c["levels"].size(), Sequence().size()) << "run tools/scenes/make_level_scene.py";
+    for (std::size_t i = 0; i < Sequence().size(); ++i) {
+        EXPECT_EQ(c["levels"][i], Sequence()[i].level) << "position " << i;
+        EXPECT_EQ(c["hintLevels"][i], Sequence()[i].hint) << "position " << i;
+        EXPECT_EQ(c["levelLineLengths"][i], Sequence()[i].ink) << "position " << i;
+    }
 }
 
 // What the level scene relies on when it loads a level and its hint, and what keeps it playable on

@@ -1,6 +1,7 @@
 // The shipped vehicles: the catalogue the choosers and the level scene read, the shape every template
 // must have for the level controller (root, "body", drive, "Player" parts, wheels on explicit hinges),
 // the pictures, and a ride over a drawn course that every vehicle must finish upright.
+#include "tests/support/ContentJson.h"
 #include "tests/support/PhysicsContentWorld.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
@@ -35,10 +36,7 @@ namespace {
 using rt::Vec2;
 using rt::Vec3;
 
-nlohmann::json ReadContent(const std::string& rel) {
-    std::ifstream in(std::string(QR_CONTENT_DIR) + "/" + rel);
-    return nlohmann::json::parse(in, nullptr, false);
-}
+using qrtest::ReadContent;
 
 struct Vehicle {
     std::string group, name, templ, picture;
@@ -120,19 +118,12 @@ TEST(VehicleCatalogue, GroupsIdsUnlocksAndPricesFitTheGame) {
 }
 
 TEST(VehicleCatalogue, LevelSceneListsTheVehiclesInIdOrder) {
-    auto scene = ReadContent("scenes/level.json");
-    ASSERT_FALSE(scene.is_discarded());
-    bool found = false;
-    for (auto& o : scene["objects"])
-        for (auto& c : o.value("components", nlohmann::json::array()))
-            if (c.value("type", "") == "Level_manager") {
-                found = true;
-                auto& list = c["characters"];
-                ASSERT_EQ(list.size(), Catalogue().size()) << "run tools/scenes/make_level_scene.py";
-                for (std::size_t i = 0; i < list.size(); ++i)
-                    EXPECT_EQ(list[i], Catalogue()[i].templ) << "vehicle id " << i;
-            }
-    EXPECT_TRUE(found);
+    auto c = qrtest::LevelManagerInScene();
+    ASSERT_FALSE(c.is_null()) << "scenes/level.json has no Level_manager";
+    auto& list = c["characters"];
+    ASSERT_EQ(list.size(), Catalogue().size()) << "run tools/scenes/make_level_scene.py";
+    for (std::size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i], Catalogue()[i].templ) << "vehicle id " << i;
 }
 
 // ---------------------------------------------------------------- pictures

@@ -1,20 +1,17 @@
 // The real level screen driven through the automation driver: a new player traces level 1's hint line
 // with the pointer, the vehicle rides to the finish, and the panel, stars, coins and keys follow.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ContentJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace {
 
 using nlohmann::json;
 
-json ReadContent(const std::string& rel) {
-    std::ifstream in(std::string(QR_CONTENT_DIR) + "/" + rel);
-    return json::parse(in, nullptr, false);
-}
+using qrtest::ReadContent;
 
 // The first stroke of a hint overlay template, in world units.
 json HintStroke(const std::string& hintFile) {
