@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "game/Registration.h"
 #include "game/economy/EndlessManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/RewardedAdButton.h"
@@ -7,6 +8,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
+#include "runtime/content/Registry.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
@@ -62,11 +64,13 @@ bool App::Init() {
         std::fprintf(stderr, "quillrun: data folder %s cannot be created\n", dataDir_.string().c_str());
         return false;
     }
-    prefs_ = rt::PrefStore::Open(dataDir_ / "prefs.db");
-    rt::PrefStore::SetCurrent(prefs_.get());
+    game::RegisterGameTypes(rt::Registry::Get());
+    context_ = std::make_unique<game::GameContext>(rt::PrefStore::Open(dataDir_ / "prefs.db"),
+                                                   game::PlatformServices{nullptr, dataDir_});
+    rt::PrefStore::SetCurrent(&context_->prefs());
     // The balance is in memory before any scene can show, pay or charge a coin.
-    game::EndlessManager::LoadCoins();
-    flush_ = std::make_unique<PrefFlushSystem>(*prefs_);
+    context_->wallet.Load();
+    flush_ = std::make_unique<PrefFlushSystem>(context_->prefs());
     rt::Input::Reset();
     engine_.AddSystem(&input_);
     // UI pointer routing right after input, so behaviours see settled "over UI" answers.
@@ -101,6 +105,7 @@ bool App::InitAds() {
     ads_ = std::make_unique<rt::LocalAdNetwork>(engine_, *settings);
     engine_.AddSystem(ads_.get());
     rt::AdNetwork::SetCurrent(ads_.get());
+    context_->platform.adNetwork = ads_.get();
     return true;
 }
 
@@ -225,7 +230,7 @@ void App::Quit() {
     if (quit_) return;
     quit_ = true;
     engine_.SendApplicationQuit();
-    if (prefs_) prefs_->Flush();
+    if (context_) context_->prefs().Flush();
 }
 
 } // namespace app

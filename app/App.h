@@ -1,6 +1,7 @@
 #pragma once
 // The running program: engine, preference store, input and content wired together.
 #include "app/CommandLine.h"
+#include "game/base/GameContext.h"
 #include "runtime/core/Engine.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/PhysicsWorld.h"
@@ -55,7 +56,8 @@ public:
     void RunWindowed(std::optional<int> maxFrames = std::nullopt);
 
     rt::Engine& engine() { return engine_; }
-    rt::PrefStore& prefs() { return *prefs_; }
+    rt::PrefStore& prefs() { return context_->prefs(); }
+    game::GameContext& context() { return *context_; }
     rt::LocalAdNetwork* adNetwork() const { return ads_.get(); }
     const Options& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -64,9 +66,10 @@ public:
 
 private:
     Options options_;
+    // Before the engine, so it outlives every object the engine still holds when it goes.
+    std::unique_ptr<game::GameContext> context_;
     rt::Engine engine_;
     std::filesystem::path dataDir_;
-    std::unique_ptr<rt::PrefStore> prefs_;
     std::unique_ptr<rt::PhysicsWorld> physics_;
     std::unique_ptr<PrefFlushSystem> flush_;
     rt::InputSystem input_;

@@ -1,8 +1,8 @@
 #include "app/LevelDemo.h"
 
 #include "app/App.h"
-#include "game/core/LengthOfLine.h"
-#include "game/core/Level_manager.h"
+#include "game/core/drawing/LengthOfLine.h"
+#include "game/core/level/Level_manager.h"
 #include "game/economy/EndlessManager.h"
 #include "game/modes/LevelTableController.h"
 #include "runtime/core/Log.h"
@@ -60,7 +60,7 @@ std::optional<LevelRun> PlayLevelWithHint(App& app, int position, int vehicle, f
     }
     app.engine().ApplyPendingSceneLoad();
     app.Frame(); // start: the level and the vehicle are built
-    auto* level = game::Level_manager::instance;
+    auto* level = game::Level_manager::instance.get();
     if (!level || position >= static_cast<int>(level->hintLevels.size())) {
         rt::Log::Warning("level demo: the level scene has no level controller or no hint for position " +
                          std::to_string(position));

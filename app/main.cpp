@@ -26,7 +26,7 @@ int RunDemo(app::App& app) {
     else
         std::printf("Demo: level 1 traced from its hint but not finished after %.2f s\n", run->seconds);
     std::printf("Demo: %d stars, %d coins earned, balance %d\n", run->stars, run->coinsEarned,
-                game::EndlessManager::coins);
+                game::EndlessManager::coins.get());
     std::printf("Demo: run %d with data in %s\n", prefs.GetInt("demoRuns"), app.dataDir().string().c_str());
     return run->finished ? 0 : 1;
 }

@@ -4,9 +4,9 @@
 // share of the 16.67 ms a frame has at 60 frames per second.
 #include "Ratio.h"
 
-#include "game/core/Level_manager.h"
-#include "game/core/Line.h"
-#include "game/core/LineCreator.h"
+#include "game/core/level/Level_manager.h"
+#include "game/core/drawing/Line.h"
+#include "game/core/drawing/LineCreator.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/core/Engine.h"
@@ -59,7 +59,7 @@ struct LevelScreen {
         if (!engine.LoadScene("level")) return;
         engine.ApplyPendingSceneLoad();
         engine.Tick(kDt);
-        auto* level = game::Level_manager::instance;
+        auto* level = game::Level_manager::instance.get();
         auto* creator = engine.FindObjectOfType<game::LineCreator>();
         if (!level || !creator || creator->lineTemplate.empty()) return;
         // Ink enough for the whole drawing, so the finger keeps drawing.

@@ -15,12 +15,6 @@
 
 namespace game {
 
-namespace {
-constexpr const char* kCoinsKey = "coins";
-// The float nearest to 0.01: both bonus parts are computed in single precision.
-constexpr float kPercent = 0.01f;
-} // namespace
-
 EndlessManager::EndlessManager() = default;
 EndlessManager::~EndlessManager() = default;
 
@@ -31,24 +25,15 @@ void EndlessManager::OnDestroy() {
 }
 
 void EndlessManager::SetCoins(int32_t n) {
-    int32_t sum = coins + n;
-    if (n >= 1) {
-        // Each call rounds its own bonus, so split payments may earn less than one payment would.
-        int32_t perk = rt::RoundHalfEven(static_cast<float>(PerksController::percentagePerk * n) * kPercent);
-        int32_t boost = rt::RoundHalfEven(MultiplyVariables::permanentPercentage * static_cast<float>(n) * kPercent);
-        sum += std::abs(perk + boost);
-    }
-    coins = sum < 0 ? 0 : sum;
-    rt::PrefStore::Current().SetInt(kCoinsKey, coins);
+    GameContext::Current().wallet.Change(n);
     if (IdleCash::instance) IdleCash::instance->UpdateText();
 }
 
-void EndlessManager::LoadCoins() { coins = rt::PrefStore::Current().GetInt(kCoinsKey, 0); }
+void EndlessManager::LoadCoins() { GameContext::Current().wallet.Load(); }
 
 void EndlessManager::AddCoins() {
     ++currentCoins;
-    ++coins;
-    rt::PrefStore::Current().SetInt(kCoinsKey, coins);
+    GameContext::Current().wallet.AddOne();
 }
 
 void EndlessManager::UpdateCoins() {
@@ -57,7 +42,7 @@ void EndlessManager::UpdateCoins() {
         rt::Log::Warning("EndlessManager on '" + object().Path() + "': no coinsText set");
         return;
     }
-    label->text = std::to_string(coins);
+    label->text = std::to_string(coins.get());
 }
 
 // The endless run brings the missile alarm; until then there is nothing to show.
@@ -70,7 +55,7 @@ RT_REGISTER_COMPONENT(EndlessManager, "EndlessManager") {
     t.Method("UpdateCoins", &EndlessManager::UpdateCoins);
     t.Method("EnableAlarm", &EndlessManager::EnableAlarm);
     t.Inspect([](const EndlessManager& m, rt::Json& out) {
-        out["coins"] = EndlessManager::coins;
+        out["coins"] = EndlessManager::coins.get();
         out["currentCoins"] = m.currentCoins;
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Holds the coin balance (alive whatever scene is loaded) and, in the endless scene, the run's coins.
+#include "game/base/ContextValue.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
 
@@ -13,8 +14,8 @@ namespace game {
 
 class EndlessManager : public rt::Component {
 public:
-    static inline EndlessManager* instance = nullptr;
-    static inline int32_t coins = 0;
+    static inline InstanceSlot<EndlessManager> instance;
+    static inline ContextField<&GameContext::wallet, &Wallet::coins> coins;
 
     int32_t currentCoins = 0;
     rt::Handle<rt::ui::Text> coinsText;

@@ -1,6 +1,7 @@
 #pragma once
 // The idle chest. Filling and collecting come with the economy screens; the level screen and the coin
 // arithmetic use the members below.
+#include "game/base/ContextValue.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
 
@@ -18,8 +19,8 @@ namespace game {
 
 class IdleCash : public rt::Component {
 public:
-    static inline IdleCash* instance = nullptr;
-    static inline int collectedPerSession = 0;
+    static inline InstanceSlot<IdleCash> instance;
+    static inline ContextField<&GameContext::session, &SessionCounters::chestsCollected> collectedPerSession;
 
     bool isFullCapacity = false;
     // Copy of the balance shown in coinsText.

@@ -1,5 +1,7 @@
 #include "game/modes/LevelTableController.h"
 
+#include "game/base/PrefKeys.h"
+#include "game/core/level/Level_manager.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -38,12 +40,26 @@ std::optional<int> VehicleIdOf(const rt::Object& button) {
 } // namespace
 
 int LevelTableController::GetMaxLevel(int vehicleId) {
-    auto& prefs = rt::PrefStore::Current();
-    if (vehicleId == 0) return prefs.GetInt("maxlevel", 0);
-    return prefs.GetInt("maxlevel" + std::to_string(vehicleId), 0);
+    return Prefs().GetInt(keys::MaxLevel(vehicleId), 0);
 }
 
-void LevelTableController::SetLevel(int level) { rt::PrefStore::Current().SetInt("curlevel", level); }
+void LevelTableController::SetLevel(int level) { Prefs().SetInt(keys::kCurLevel, level); }
+
+void LevelTableController::Start() {
+    // On the level screen the table takes the player on when the list ends or a vehicle is chosen.
+    if (auto* level = Level_manager::instance.get()) {
+        level->SequenceEnded.Subscribe(this, &LevelTableController::PlayLastLevel);
+        level->VehicleChosen.Subscribe(this, &LevelTableController::PlayLastLevelOfTheCar);
+        playScreen_ = level;
+    }
+}
+
+void LevelTableController::OnDestroy() {
+    if (auto* level = playScreen_.get()) {
+        level->SequenceEnded.UnsubscribeAll(this);
+        level->VehicleChosen.UnsubscribeAll(this);
+    }
+}
 
 void LevelTableController::Load(int leveln) {
     lev = leveln;
@@ -54,7 +70,7 @@ void LevelTableController::Load(int leveln) {
 void LevelTableController::LoadLev() { engine().LoadScene(lev); }
 
 void LevelTableController::PlayLastLevelOfTheCar(int carId) {
-    rt::PrefStore::Current().SetInt("lastVehicle", carId);
+    Prefs().SetInt(keys::kLastVehicle, carId);
     loadVehicleId = carId;
     int level = GetMaxLevel(carId);
     // A vehicle that has unlocked the last level starts again at the first.
@@ -67,8 +83,8 @@ void LevelTableController::PlayLastLevelOfTheCar(int carId) {
 void LevelTableController::PlayLastLevel() {
     // The scene changes only after the delay, so the choice below still reaches the next scene.
     Load(kLevelScene);
-    auto& prefs = rt::PrefStore::Current();
-    int vehicle = prefs.GetInt("lastVehicle", 0);
+    auto& prefs = Prefs();
+    int vehicle = prefs.GetInt(keys::kLastVehicle, 0);
     int level = GetMaxLevel(vehicle);
     if (level >= count - 1) {
         rt::Object* row = buttonContainer.get();
@@ -80,7 +96,7 @@ void LevelTableController::PlayLastLevel() {
             if (!id || GetMaxLevel(*id) >= count - 1) continue;
             vehicle = *id;
             level = GetMaxLevel(vehicle);
-            prefs.SetInt("lastVehicle", vehicle);
+            prefs.SetInt(keys::kLastVehicle, vehicle);
             rt::Log::Info("Last max level: " + std::to_string(level));
             rt::Log::Info("Last vehicle id: " + std::to_string(vehicle));
             break;

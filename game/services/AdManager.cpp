@@ -1,5 +1,7 @@
 #include "game/services/AdManager.h"
 
+#include "game/base/PlayHost.h"
+#include "game/base/PrefKeys.h"
 #include "game/services/RemoteFlags.h"
 #include "game/services/SoundController.h"
 #include "runtime/content/Registry.h"
@@ -16,18 +18,27 @@ constexpr float kRetrySeconds = 3;
 constexpr float kLoadPollSeconds = 0.25f;
 constexpr double kSmallTimeSeconds = 10;
 
-rt::AdNetwork* Network() { return rt::AdNetwork::Current(); }
-bool AdsEnabled() { return RemoteConfigManager::enableAds.load(); }
+rt::AdNetwork* Network() { return GameContext::Current().platform.adNetwork; }
+bool AdsEnabled() { return RemoteConfigManager::enableAds; }
+
+// The current play screen's restarts since the last interstitial; 0 outside play.
+int RestartsOfPlay() {
+    auto* host = PlayHost::Current();
+    return host ? host->RestartCount() : 0;
+}
+void ResetRestartsOfPlay() {
+    if (auto* host = PlayHost::Current()) host->RestartCount() = 0;
+}
 } // namespace
 
 AdManager::AdManager() = default;
 AdManager::~AdManager() = default;
 
-bool AdManager::NoAds() { return rt::PrefStore::Current().GetString("noads") == "true"; }
+bool AdManager::NoAds() { return Prefs().GetString(keys::kNoAds) == "true"; }
 
 bool AdManager::ConsentGiven() {
-    constexpr std::string_view kSwitch = "SlidingToogle";
-    for (const auto& [key, value] : rt::PrefStore::Current().All())
+    constexpr std::string_view kSwitch = keys::kSlidingToogle;
+    for (const auto& [key, value] : Prefs().All())
         if (key.size() > kSwitch.size() && key.compare(0, kSwitch.size(), kSwitch) == 0 &&
             value.kind == rt::PrefKind::Int && value.i == 1)
             return false;
@@ -196,29 +207,28 @@ void AdManager::ShowInterstitialNow() {
 
 void AdManager::ShowInterInLevel() {
     if (NoAds() || !AdsEnabled() || !isInitialized || !isLoaded) return;
-    int* reloads = ReloadCounters::level;
-    bool manyReloads = reloads && *reloads > 5;
+    bool manyReloads = RestartsOfPlay() > 5;
     if (!(bigTime || (smallTime && manyReloads)) || !InterstitialReady()) return;
     rt::Log::Info("Show interstitial");
-    if (manyReloads) *reloads = 0;
+    if (manyReloads) ResetRestartsOfPlay();
     ShowInterstitialNow();
 }
 
 void AdManager::ShowInter() {
-    if (NoAds() || !AdsEnabled() || !isLoaded || !bigTime || ReloadCounters::sandbox <= 3 || !isInitialized ||
+    if (NoAds() || !AdsEnabled() || !isLoaded || !bigTime || RestartsOfPlay() <= 3 || !isInitialized ||
         !InterstitialReady())
         return;
     rt::Log::Info("Show intestitial");
-    ReloadCounters::sandbox = 0;
+    ResetRestartsOfPlay();
     ShowInterstitialNow();
 }
 
 void AdManager::ShowInterInEndless() {
     if (NoAds() || !AdsEnabled() || !isInitialized) return;
-    bool manyReloads = ReloadCounters::endless > 2;
+    bool manyReloads = RestartsOfPlay() > 2;
     if (!((isLoaded && bigTime) || (manyReloads && smallTime)) || !InterstitialReady()) return;
     rt::Log::Info("Show intestitial");
-    if (manyReloads) ReloadCounters::endless = 0;
+    if (manyReloads) ResetRestartsOfPlay();
     ShowInterstitialNow();
 }
 
@@ -354,7 +364,7 @@ RT_REGISTER_COMPONENT(AdManager, "AdManager") {
         out["bannerCreated"] = a.bannerCreated;
         out["rewardedInShowing"] = a.rewardedInShowing;
         out["interstitialInShowing"] = a.interstitialInShowing;
-        out["watchedRewardedPerSession"] = AdManager::watchedRewardedPerSession;
+        out["watchedRewardedPerSession"] = AdManager::watchedRewardedPerSession.get();
     });
 }
 

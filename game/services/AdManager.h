@@ -1,6 +1,7 @@
 #pragma once
 // The ad service: the only part of the game that talks to the ad network. It keeps an interstitial and
 // a rewarded video loaded, paces interstitials, shows the banner, and pays rewarded offers.
+#include "game/base/ContextValue.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/Routine.h"
@@ -20,11 +21,11 @@ namespace game {
 
 class AdManager : public rt::Component {
 public:
-    static inline AdManager* instance = nullptr;
+    static inline InstanceSlot<AdManager> instance;
     // Rewards earned since the app started (missions read it).
-    static inline int watchedRewardedPerSession = 0;
+    static inline ContextField<&GameContext::session, &SessionCounters::rewardsWatched> watchedRewardedPerSession;
     // Seconds from smallTime to bigTime; play scenes change it for later pacing clocks.
-    static inline int timeToLoad = 50;
+    static inline ContextField<&GameContext::shared, &SharedState::adTimeToLoad> timeToLoad;
 
     bool isLoaded = false;
     bool bigTime = false;

@@ -1,12 +1,13 @@
 #pragma once
 // The rating prompt. The prompt itself comes with the other services; the level restart sets readyToShow.
+#include "game/base/ContextValue.h"
 #include "runtime/core/Component.h"
 
 namespace game {
 
 class RateGame : public rt::Component {
 public:
-    static inline RateGame* instance = nullptr;
+    static inline InstanceSlot<RateGame> instance;
     bool readyToLoad = false;
     bool readyToShow = false;
     void Awake() override { instance = this; }

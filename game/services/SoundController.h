@@ -1,5 +1,6 @@
 #pragma once
 // The background music of the menus and levels, and the player's sound switch.
+#include "game/base/ContextValue.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
 
@@ -12,7 +13,7 @@ namespace game {
 
 class SoundController : public rt::Component {
 public:
-    static inline SoundController* instance = nullptr;
+    static inline InstanceSlot<SoundController> instance;
     rt::Handle<rt::AudioSource> audioSource;
     bool isMuted = false;
 
@@ -34,7 +35,7 @@ private:
 class DisableSound : public rt::Component {
 public:
     // False at every program start; not stored.
-    static inline bool isDisabled = false;
+    static inline ContextField<&GameContext::shared, &SharedState::soundDisabled> isDisabled;
     rt::Handle<rt::Object> enableSoundButton;
     rt::Handle<rt::Object> disableSoundButton;
 

@@ -1,11 +1,12 @@
 #pragma once
+#include "game/base/ContextValue.h"
 // The lucky wheel's flags the level screen reads; the wheel itself comes with the other services.
 namespace game {
 
 struct WheelScreenView {
-    static inline bool wheelWasOpened = false; // opened since the last Play
-    static inline bool wheelIsOpen = false;
-    static inline int spinnedPerSession = 0;
+    static inline ContextField<&GameContext::shared, &SharedState::wheelWasOpened> wheelWasOpened; // since the last Play
+    static inline ContextField<&GameContext::shared, &SharedState::wheelIsOpen> wheelIsOpen;
+    static inline ContextField<&GameContext::session, &SessionCounters::wheelSpins> spinnedPerSession;
 };
 
 } // namespace game

@@ -76,8 +76,10 @@ void Registry::Insert(std::unique_ptr<TypeInfo> info) {
         if (f.name == "type" || f.name == "enabled" || f.name == "comment")
             Log::Warning("Component type '" + info->name + "' registers a field named '" + f.name +
                          "', which content files use for themselves; it cannot be set from content");
-    if (types_.count(info->name)) {
-        Log::Warning("Component type '" + info->name + "' registered twice; keeping the first");
+    if (auto it = types_.find(info->name); it != types_.end()) {
+        // Registering the same type again is harmless: the app and fixtures may each register.
+        if (it->second->cppType != info->cppType)
+            Log::Error("Component type name '" + info->name + "' is taken by another type; keeping the first");
         return;
     }
     std::string key = info->name;

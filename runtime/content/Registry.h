@@ -175,8 +175,10 @@ bool CallOperation(Component& c, std::string_view method, const Json& arg, std::
 
 #define RT_REG_CAT2(a, b) a##b
 #define RT_REG_CAT(a, b) RT_REG_CAT2(a, b)
+#define RT_DECLARE_COMPONENT_REGISTRATION(Type) void RegisterComponent_##Type(::rt::Registry& registry)
 #define RT_REGISTER_COMPONENT(Type, Name)                                                                   \
-    static void RT_REG_CAT(rt_describe_, __LINE__)(::rt::TypeBuilder<Type> & t);                           \
+    static void rt_describe_##Type(::rt::TypeBuilder<Type>& t);                                             \
+    RT_DECLARE_COMPONENT_REGISTRATION(Type) { registry.Add<Type>(Name, &rt_describe_##Type); }             \
     [[maybe_unused]] static const bool RT_REG_CAT(rt_registered_, __LINE__) =                              \
-        (::rt::Registry::Get().Add<Type>(Name, &RT_REG_CAT(rt_describe_, __LINE__)), true);                 \
-    static void RT_REG_CAT(rt_describe_, __LINE__)([[maybe_unused]] ::rt::TypeBuilder<Type> & t)
+        (RegisterComponent_##Type(::rt::Registry::Get()), true);                                            \
+    static void rt_describe_##Type([[maybe_unused]] ::rt::TypeBuilder<Type>& t)

@@ -1,7 +1,10 @@
 #pragma once
 // Test support: an engine with a physics world, an in-memory preference store and the real content
 // folder, for tests that build content templates and simulate them. Everything built goes with it.
+#include "game/Registration.h"
+#include "game/base/GameContext.h"
 #include "runtime/content/Assets.h"
+#include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
@@ -16,10 +19,10 @@ namespace qrtest {
 class PhysicsContentWorld {
 public:
     PhysicsContentWorld() {
+        game::RegisterGameTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::SetContentRoot(QR_CONTENT_DIR);
-        prefs = rt::PrefStore::InMemory();
-        rt::PrefStore::SetCurrent(prefs.get());
+        rt::PrefStore::SetCurrent(prefs);
         engine.AddSystem(&world);
     }
     ~PhysicsContentWorld() {
@@ -30,9 +33,11 @@ public:
     PhysicsContentWorld(const PhysicsContentWorld&) = delete;
     PhysicsContentWorld& operator=(const PhysicsContentWorld&) = delete;
 
+    // First, so it outlives the engine and every object it holds.
+    game::GameContext context{rt::PrefStore::InMemory()};
     rt::Engine engine;
     rt::PhysicsWorld world;
-    std::unique_ptr<rt::PrefStore> prefs;
+    rt::PrefStore* prefs = &context.prefs();
 };
 
 } // namespace qrtest

@@ -201,7 +201,6 @@ def scene():
             "uiFinishStars": [fin + "Star0", fin + "Star1", fin + "Star2"],
             "freeCoinsButton": fin + "FreeCoins", "perksEffect": fin + "PerksEffect", "finishText": fin + "Praise",
             "reloadTrigger": "ReloadTrigger", "redLineTutorial": "Canvas/RedLineTutorial",
-            "levelTableController": "LevelTable",
         }],
     }
     objects = [
@@ -210,7 +209,7 @@ def scene():
                         {"type": "CameraHandler"}]},
         manager,
         {"name": "LevelTable", "components": [{"type": "LevelTableController", "isModes": False,
-                                               "count": min(150, len(levels)), "lev": 4}]},
+                                               "count": len(levels), "lev": 4}]},
         {"name": "LineCreator", "components": [{"type": "LineCreator", "state": 0, "isLevel": True}]},
         {"name": "UIManager", "components": [{
             "type": "UIManager", "starsController": "Canvas/Gauge/Fill",

@@ -4,15 +4,15 @@
 // Solving every level with every vehicle through the real level scene is levelcheck's job.
 #include "tests/support/ContentJson.h"
 #include "tests/support/PhysicsContentWorld.h"
-#include "game/core/CutTrigger.h"
-#include "game/core/centerOfmass.h"
-#include "game/core/EnableRigidbody.h"
-#include "game/core/ExplosionForAllTrigger.h"
-#include "game/core/ExplosionTrigger.h"
-#include "game/core/FinishTrigger.h"
-#include "game/core/Pila.h"
-#include "game/core/Rope.h"
-#include "game/core/Thruster2D.h"
+#include "game/core/mechanisms/CutTrigger.h"
+#include "game/core/mechanisms/centerOfmass.h"
+#include "game/core/mechanisms/EnableRigidbody.h"
+#include "game/core/mechanisms/ExplosionForAllTrigger.h"
+#include "game/core/mechanisms/ExplosionTrigger.h"
+#include "game/core/level/FinishTrigger.h"
+#include "game/core/mechanisms/Pila.h"
+#include "game/core/mechanisms/Rope.h"
+#include "game/core/mechanisms/Thruster2D.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
@@ -28,6 +28,7 @@
 #include "runtime/render/ParticleSystem.h"
 #include "runtime/storage/PrefStore.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -189,6 +190,29 @@ TEST(LevelSequence, ListsEveryLevelWithItsHintAndInk) {
         EXPECT_EQ(c["hintLevels"][i], Sequence()[i].hint) << "position " << i;
         EXPECT_EQ(c["levelLineLengths"][i], Sequence()[i].ink) << "position " << i;
     }
+}
+
+// A table that counts fewer levels than the list sends a vehicle back to level 1 while levels remain.
+TEST(LevelSequence, EveryLevelTableCountsTheWholeList) {
+    int tables = 0;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QR_CONTENT_DIR) / "scenes")) {
+        if (file.path().extension() != ".json") continue;
+        const std::string rel = "scenes/" + file.path().filename().string();
+        const auto scene = ReadContent(rel);
+        ASSERT_FALSE(scene.is_discarded()) << rel;
+        std::vector<const nlohmann::json*> pending{&scene};
+        while (!pending.empty()) {
+            const nlohmann::json& j = *pending.back();
+            pending.pop_back();
+            if (j.is_object() && j.value("type", "") == "LevelTableController") {
+                ++tables;
+                EXPECT_EQ(j.value("count", -1), static_cast<int>(Sequence().size())) << rel;
+            }
+            if (j.is_structured())
+                for (const auto& child : j) pending.push_back(&child);
+        }
+    }
+    EXPECT_GE(tables, 2) << "the level and modes scenes each have a table";
 }
 
 // What the level scene relies on when it loads a level and its hint, and what keeps it playable on

@@ -1,11 +1,14 @@
 // Camera behaviours: wheel and pinch zoom, following, drag panning, smoothed zoom and the
 // hold-to-zoom buttons, driven through queued input and real frames.
-#include "game/core/CameraHandler.h"
-#include "game/core/Massive.h"
-#include "game/core/MoveCamera.h"
-#include "game/core/RepeatButton.h"
-#include "game/core/SmoothCamera.h"
-#include "game/core/Zoom.h"
+#include "game/core/Registration.h"
+#include "game/base/GameContext.h"
+#include "game/core/cameras/CameraHandler.h"
+#include "runtime/storage/PrefStore.h"
+#include "game/core/cameras/Massive.h"
+#include "game/core/cameras/MoveCamera.h"
+#include "game/core/cameras/RepeatButton.h"
+#include "game/core/cameras/SmoothCamera.h"
+#include "game/core/cameras/Zoom.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -28,13 +31,14 @@ using rt::Vec3;
 // An engine with input and one main camera on a 200 x 100 screen.
 class Cameras : public ::testing::Test {
 protected:
+    // First, so it outlives the engine and every object it holds; the held zoom buttons start clean.
+    game::GameContext context{rt::PrefStore::InMemory()};
     void SetUp() override {
+        game::RegisterGameCoreTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Input::Reset();
         rt::Screen::SetSize(200, 100);
         engine.AddSystem(&input);
-        game::RepeatButton::plus = false;
-        game::RepeatButton::minus = false;
         camObj = engine.CreateObject("Main Camera");
         camObj->tag = "MainCamera";
         cam = camObj->AddComponent<rt::Camera>();
@@ -269,6 +273,7 @@ TEST_F(Cameras, SmoothedZoomKeepsTheSizeBetweenTwoAndForty) {
 class ZoomButtons : public Cameras {
 protected:
     void SetUp() override {
+        game::RegisterGameCoreTypes(rt::Registry::Get());
         Cameras::SetUp();
         mas = camObj->AddComponent<game::Massive>();
         mas->SetEnabled(false); // the button's own effect on the target, unsmoothed

@@ -1,15 +1,16 @@
 // The level controller on small generated levels: level order per vehicle, progress keys, the finish
 // with its stars and coins, restart and next level, hints and skip through the ad service, the eraser,
 // conveyors, the fall-out zone and the two timers.
-#include "game/core/FinishTrigger.h"
-#include "game/core/Level_manager.h"
-#include "game/core/ReloadlLevelTrigger.h"
+#include "game/economy/Registration.h"
+#include "game/core/Registration.h"
+#include "runtime/content/Registry.h"
+#include "game/core/level/FinishTrigger.h"
+#include "game/core/level/Level_manager.h"
+#include "game/core/mechanisms/ReloadlLevelTrigger.h"
 #include "game/economy/EndlessManager.h"
 #include "game/economy/IdleCash.h"
 #include "game/economy/MultiplyVariables.h"
 #include "game/economy/PerksController.h"
-#include "game/modes/LevelTableController.h"
-#include "game/services/WheelScreenView.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/core/Random.h"
@@ -47,19 +48,13 @@ int HintIndex(const rt::TemplateRef& t) {
 class LevelWorld : public adtest::AdWorld {
 protected:
     void SetUp() override {
+        game::RegisterGameEconomyTypes(rt::Registry::Get());
+        game::RegisterGameCoreTypes(rt::Registry::Get());
         AdWorld::SetUp();
         rt::SetContentRoot(content_.path());
         rt::ContentLoader::ClearCache();
         engine.AddSystem(&input);
         engine.AddSystem(&physics);
-        Level_manager::currentChar = 0;
-        Level_manager::levelsPerSession = 0;
-        game::LevelTableController::loadVehicleId = 0;
-        game::EndlessManager::coins = 0;
-        game::PerksController::percentagePerk = 0;
-        game::MultiplyVariables::permanentPercentage = 0;
-        game::WheelScreenView::wheelWasOpened = false;
-        game::WheelScreenView::wheelIsOpen = false;
         rt::Input::Reset();
         WriteVehicle();
     }
@@ -135,7 +130,6 @@ protected:
     Level_manager* MakeManager(int n, int vehicle = 0, bool start = true) {
         WriteLevels(n);
         prefs->SetInt("lastVehicle", vehicle);
-        game::LevelTableController::loadVehicleId = vehicle;
         engine.BeginBatch();
         rt::Object* o = engine.CreateObject("LevelManager");
         auto* m = o->AddComponent<Level_manager>();
@@ -176,11 +170,6 @@ protected:
         m->reloadTrigger->AddComponent<game::ReloadlLevelTrigger>();
         m->redLineTutorial = Ui("RedLineTutorial");
         m->redLineTutorial->SetActive(false);
-        rt::Object* table = Ui("LevelTable");
-        auto* t = table->AddComponent<game::LevelTableController>();
-        t->count = n;
-        t->lev = 4;
-        m->levelTableController = t;
         engine.EndBatch();
         if (start) Frame();
         return m;
@@ -301,7 +290,7 @@ TEST_F(LevelWorld, MaxLevelKeysOnlyRiseWhileCurlevelFollows) {
     EXPECT_EQ(prefs->GetInt("maxlevelforall"), 5);
     EXPECT_EQ(prefs->GetInt("curlevel"), 2);
     EXPECT_EQ(m->levelNumber->text, "LEVEL 3");
-    game::LevelTableController::loadVehicleId = 3;
+    context->player.loadVehicleId = 3;
     m->LoadLevel(4);
     EXPECT_EQ(prefs->GetInt("maxlevel3"), 4);
     EXPECT_EQ(prefs->GetInt("maxlevel"), 5);
@@ -382,8 +371,10 @@ TEST_F(LevelWorld, RestartWhilePausedKeepsPhysicsStoppedUntilPlay) {
     EXPECT_EQ(m->pauseButton->color, (rt::Color{0, 0, 0, 1}));
 }
 
-TEST_F(LevelWorld, NextLevelAdvancesAndAtTheLastPositionHandsOverToTheTable) {
+TEST_F(LevelWorld, NextLevelAdvancesAndAtTheLastPositionEndsTheSequence) {
     auto* m = MakeManager(3, 0);
+    int ended = 0;
+    m->SequenceEnded.Subscribe(rt::HandlerId{&ended, "ended"}, [&ended] { ++ended; });
     m->NextLevel();
     Frame();
     EXPECT_EQ(m->curentLevel, 1);
@@ -394,10 +385,12 @@ TEST_F(LevelWorld, NextLevelAdvancesAndAtTheLastPositionHandsOverToTheTable) {
     Frame();
     EXPECT_EQ(Level_manager::levelsPerSession, 2);
     std::size_t since = rt::Log::Count();
+    EXPECT_EQ(ended, 0);
     m->NextLevel();
     EXPECT_EQ(m->curentLevel, 2);
     EXPECT_EQ(Level_manager::levelsPerSession, 2);
-    EXPECT_TRUE(rt::Log::Contains("Last max level: ", since));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(rt::Log::Contains("nothing takes the player on", since));
 }
 
 TEST_F(LevelWorld, FallingIntoTheZoneRestartsTheLevel) {
@@ -482,7 +475,7 @@ TEST_F(LevelWorld, CoinsForNewStarsAcrossFinishesAndVehicles) {
     EXPECT_EQ(game::EndlessManager::coins, 20);
 
     // Another vehicle earns the same level anew under its own key.
-    game::LevelTableController::loadVehicleId = 5;
+    context->player.loadVehicleId = 5;
     m->Reload();
     FinishWith(*m, 0.9f);
     EXPECT_EQ(game::EndlessManager::coins, 50);

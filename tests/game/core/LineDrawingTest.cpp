@@ -1,10 +1,16 @@
 // Line drawing in the level screen: strokes become chains of solid line pieces, the ink meter, the
 // allowance that stops drawing and starts the vehicle, the ink gauge and its stars.
-#include "game/core/LengthOfLine.h"
-#include "game/core/Level_manager.h"
-#include "game/core/Line.h"
-#include "game/core/LineCreator.h"
-#include "game/core/UIManager.h"
+#include "game/ui/Registration.h"
+#include "game/services/Registration.h"
+#include "game/economy/Registration.h"
+#include "game/core/Registration.h"
+#include "runtime/content/Registry.h"
+#include "game/base/GameContext.h"
+#include "game/core/drawing/LengthOfLine.h"
+#include "game/core/level/Level_manager.h"
+#include "game/core/drawing/Line.h"
+#include "game/core/drawing/LineCreator.h"
+#include "game/core/level/UIManager.h"
 #include "game/services/RemoteFlags.h"
 #include "game/ui/Id.h"
 #include "runtime/anim/Animation.h"
@@ -49,19 +55,22 @@ constexpr float kDt = 1.0f / 60.0f;
 // controller, and a vehicle drive (a ConstantForce2D, switched on when the vehicle starts).
 class LineDrawing : public ::testing::Test {
 protected:
+    // First, so it outlives the engine and every object it holds.
+    std::unique_ptr<game::GameContext> context;
     void SetUp() override {
+        game::RegisterGameUiTypes(rt::Registry::Get());
+        game::RegisterGameServicesTypes(rt::Registry::Get());
+        game::RegisterGameEconomyTypes(rt::Registry::Get());
+        game::RegisterGameCoreTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Log::Clear();
         rt::SetContentRoot(QR_CONTENT_DIR);
         rt::Input::Reset();
         rt::Screen::SetSize(800, 600); // default mapping: 60 px per world unit, origin at the centre
         rt::ScreenMapping::Install(nullptr, nullptr);
-        prefs = rt::PrefStore::InMemory();
-        rt::PrefStore::SetCurrent(prefs.get());
-        LengthOfLine::length = 0;
-        LineCreator::drawingPerSession = 0;
-        LineCreator::active = false;
-        game::RemoteConfigManager::enable_indicators = true;
+        context = std::make_unique<game::GameContext>(rt::PrefStore::InMemory());
+        prefs = &context->prefs();
+        rt::PrefStore::SetCurrent(prefs);
         engine.AddSystem(&input);
         engine.AddSystem(&events);
         engine.AddSystem(&physics);
@@ -140,7 +149,7 @@ protected:
     rt::InputSystem input;
     rt::ui::EventSystem events{engine};
     rt::PhysicsWorld physics;
-    std::unique_ptr<rt::PrefStore> prefs;
+    rt::PrefStore* prefs = nullptr;
     Level_manager* lm = nullptr;
     LineCreator* creator = nullptr;
     rt::ConstantForce2D* drive = nullptr;
@@ -460,6 +469,10 @@ TEST_F(LineDrawing, BallDroppedOnADrawnLineRestsOnTheNormalOneAndBouncesOffTheRe
 class InkGauge : public ::testing::Test {
 protected:
     void SetUp() override {
+        game::RegisterGameUiTypes(rt::Registry::Get());
+        game::RegisterGameServicesTypes(rt::Registry::Get());
+        game::RegisterGameEconomyTypes(rt::Registry::Get());
+        game::RegisterGameCoreTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::SetContentRoot(QR_CONTENT_DIR);
         LengthOfLine::length = 0;

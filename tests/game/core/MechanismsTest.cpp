@@ -1,18 +1,24 @@
 // Level mechanisms in a live physics world: bombs, the cutter, release on touch, coins, the homing
 // missile, the hover thruster, the saw, the rope, the keyboard release and the centre of mass.
-#include "game/core/CoinTrigger.h"
-#include "game/core/CutTrigger.h"
-#include "game/core/EnableRigidbody.h"
-#include "game/core/ExplosionForAllTrigger.h"
-#include "game/core/ExplosionTrigger.h"
-#include "game/core/HomingMissile.h"
-#include "game/core/Pila.h"
-#include "game/core/ReloadlLevelTrigger.h"
-#include "game/core/Level_manager.h"
-#include "game/core/Player.h"
-#include "game/core/Rope.h"
-#include "game/core/Thruster2D.h"
-#include "game/core/centerOfmass.h"
+#include "game/ui/Registration.h"
+#include "game/services/Registration.h"
+#include "game/economy/Registration.h"
+#include "game/core/Registration.h"
+#include "runtime/content/Registry.h"
+#include "game/base/GameContext.h"
+#include "game/core/mechanisms/CoinTrigger.h"
+#include "game/core/mechanisms/CutTrigger.h"
+#include "game/core/mechanisms/EnableRigidbody.h"
+#include "game/core/mechanisms/ExplosionForAllTrigger.h"
+#include "game/core/mechanisms/ExplosionTrigger.h"
+#include "game/core/mechanisms/HomingMissile.h"
+#include "game/core/mechanisms/Pila.h"
+#include "game/core/mechanisms/ReloadlLevelTrigger.h"
+#include "game/core/level/Level_manager.h"
+#include "game/core/mechanisms/Player.h"
+#include "game/core/mechanisms/Rope.h"
+#include "game/core/mechanisms/Thruster2D.h"
+#include "game/core/mechanisms/centerOfmass.h"
 #include "game/economy/EndlessManager.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
@@ -51,12 +57,19 @@ const rt::TemplateRef kBoom{rt::AssetPath{"fixtures/boom.json"}};
 // An engine with a weightless physics world, the test fixtures as content and a memory pref store.
 class Mechanisms : public ::testing::Test {
 protected:
+    // First, so it outlives the engine and every object it holds.
+    std::unique_ptr<game::GameContext> context;
     void SetUp() override {
+        game::RegisterGameUiTypes(rt::Registry::Get());
+        game::RegisterGameServicesTypes(rt::Registry::Get());
+        game::RegisterGameEconomyTypes(rt::Registry::Get());
+        game::RegisterGameCoreTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::SetContentRoot(QR_TEST_FIXTURES);
         rt::Input::Reset();
-        prefs = rt::PrefStore::InMemory();
-        rt::PrefStore::SetCurrent(prefs.get());
+        context = std::make_unique<game::GameContext>(rt::PrefStore::InMemory());
+        prefs = &context->prefs();
+        rt::PrefStore::SetCurrent(prefs);
         engine.AddSystem(&world);
         engine.AddSystem(&input);
         world.SetGravity({0, 0});
@@ -122,7 +135,7 @@ protected:
     rt::Engine engine;
     rt::PhysicsWorld world;
     rt::InputSystem input;
-    std::unique_ptr<rt::PrefStore> prefs;
+    rt::PrefStore* prefs = nullptr;
 };
 
 // ---------------------------------------------------------------- bombs
@@ -336,14 +349,20 @@ TEST_F(Mechanisms, ReleaseOnTouchOnlyForVehicleParts) {
 
 // ---------------------------------------------------------------- coins
 
-TEST_F(Mechanisms, CoinPaysOneAndGoesWithTheEndlessController) {
+TEST_F(Mechanisms, CoinPaysOnceToTheVehicleAndGoesWithTheEndlessController) {
     game::EndlessManager::coins = 10;
     rt::Object* em = engine.CreateObject("EndlessManager");
     auto* manager = em->AddComponent<game::EndlessManager>();
     TriggerBox<game::CoinTrigger>("Coin", {0, 0}, {1, 1});
     Step();
     EXPECT_EQ(game::EndlessManager::coins, 10);
-    Ball("Rock", "Untagged", {0, 0}); // anything collects it
+    Ball("Rock", "Untagged", {0, 0}); // terrain or a loose body does not collect it
+    Step(3);
+    EXPECT_EQ(game::EndlessManager::coins, 10);
+    ASSERT_NE(Named("Coin"), nullptr);
+    // Two parts of one vehicle enter in the same step: one pickup, one coin.
+    Ball("Body", "Player", {0, 0.1f});
+    Ball("Wheel", "Player", {0, -0.1f});
     Step();
     EXPECT_EQ(game::EndlessManager::coins, 11);
     EXPECT_EQ(manager->currentCoins, 1);

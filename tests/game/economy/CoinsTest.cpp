@@ -1,5 +1,9 @@
 // The coin balance: payments with the perk and boost bonuses, charges, the single-coin pickup, the
 // stored mirror under "coins", and the chest label the arithmetic refreshes.
+#include "game/ui/Registration.h"
+#include "game/services/Registration.h"
+#include "game/economy/Registration.h"
+#include "game/base/GameContext.h"
 #include "game/economy/EndlessManager.h"
 #include "game/economy/IdleCash.h"
 #include "game/economy/MultiplyVariables.h"
@@ -25,16 +29,17 @@ using game::PerksController;
 
 class Coins : public ::testing::Test {
 protected:
+    // First, so it outlives the engine and every object it holds.
+    std::unique_ptr<game::GameContext> context;
     void SetUp() override {
+        game::RegisterGameUiTypes(rt::Registry::Get());
+        game::RegisterGameServicesTypes(rt::Registry::Get());
+        game::RegisterGameEconomyTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Log::Clear();
-        prefs = rt::PrefStore::InMemory();
-        rt::PrefStore::SetCurrent(prefs.get());
-        EndlessManager::coins = 0;
-        EndlessManager::instance = nullptr;
-        IdleCash::instance = nullptr;
-        PerksController::percentagePerk = 0;
-        MultiplyVariables::permanentPercentage = 0.0f;
+        context = std::make_unique<game::GameContext>(rt::PrefStore::InMemory());
+        prefs = &context->prefs();
+        rt::PrefStore::SetCurrent(prefs);
     }
     void TearDown() override {
         for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
@@ -54,7 +59,7 @@ protected:
     }
     int32_t Stored() const { return prefs->GetInt("coins", -1); }
 
-    std::unique_ptr<rt::PrefStore> prefs;
+    rt::PrefStore* prefs = nullptr;
     rt::ui::Text* chestLabel = nullptr;
     rt::Engine engine;
 };
@@ -185,6 +190,7 @@ TEST_F(Coins, LoadResetsTheBoostAndLogsIt) {
 
 // Content and automation reach the coin components by these names.
 TEST(CoinsContent, ComponentsAreRegisteredWithTheirFieldsAndOperations) {
+    game::RegisterGameEconomyTypes(rt::Registry::Get());
     struct Expect {
         const char* type;
         std::vector<const char*> fields, methods;

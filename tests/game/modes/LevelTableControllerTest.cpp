@@ -1,5 +1,7 @@
 // The level table's choice of what to play next: the per-vehicle highest level, the vehicle row walk
 // when the last vehicle has finished every level, and the delayed load of the level scene.
+#include "game/Registration.h"
+#include "game/base/GameContext.h"
 #include "game/modes/LevelTableController.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Registry.h"
@@ -23,13 +25,15 @@ constexpr int kLevelScene = 4;
 
 class LevelTable : public ::testing::Test {
 protected:
+    // First, so it outlives the engine and every object it holds.
+    std::unique_ptr<game::GameContext> context;
     void SetUp() override {
+        game::RegisterGameTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Log::Clear();
-        prefs = rt::PrefStore::InMemory();
-        rt::PrefStore::SetCurrent(prefs.get());
-        LevelTableController::loadVehicleId = 0;
-        LevelTableController::enableLevelsMenu = false;
+        context = std::make_unique<game::GameContext>(rt::PrefStore::InMemory());
+        prefs = &context->prefs();
+        rt::PrefStore::SetCurrent(prefs);
         // A tiny build list: each scene holds one object named after it.
         engine.SetBuildList({{-1, "splash", "a.json"},
                              {-1, "menu", "b.json"},
@@ -61,7 +65,7 @@ protected:
     }
     int Pref(const char* key) const { return prefs->GetInt(key, -1); }
 
-    std::unique_ptr<rt::PrefStore> prefs;
+    rt::PrefStore* prefs = nullptr;
     rt::Engine engine;
     LevelTableController* table = nullptr;
     rt::Object* row = nullptr;

@@ -1,7 +1,9 @@
 // The ad service against the scripted network: start-up, pacing, the interstitial rules, retries,
 // the main-thread hand-over, consent and the reward contract of every offer.
+#include "game/base/PlayHost.h"
 #include "AdWorld.h"
 
+#include <optional>
 #include <gmock/gmock.h>
 
 #include "runtime/platform/AdvertisingId.h"
@@ -93,6 +95,22 @@ TEST_F(AdManagerTest, AnEarlierClockRunStillSetsItsFlagsWhenItsWaitEnds) {
     EXPECT_TRUE(ads->smallTime);
 }
 
+// A play screen that only counts restarts, as the level, sandbox and endless screens do.
+class RestartCountingHost : public game::PlayHost {
+public:
+    explicit RestartCountingHost(int restarts) : restarts_(restarts) { BecomeCurrent(); }
+    ~RestartCountingHost() override { StepDown(); }
+    void Finish() override {}
+    void Restart() override { ++restarts_; }
+    void StartVehicle() override {}
+    void RegisterLine(rt::Object&) override {}
+    std::optional<float> InkAllowance() const override { return std::nullopt; }
+    int& RestartCount() override { return restarts_; }
+
+private:
+    int restarts_;
+};
+
 // Which interstitial operation, when, and with which reload counts.
 enum class Op { Level, Sandbox, Endless, Extra };
 enum class Fill { Loaded, NotLoaded, ReadyButNotFlagged };
@@ -101,7 +119,7 @@ struct RuleCase {
     const char* name;
     Op op;
     double after;   // seconds since the clock started (timeToLoad 50)
-    int level;      // -1: no level controller
+    int level;      // -1: no play screen
     int sandbox;
     int endless;
     bool noads;
@@ -149,10 +167,10 @@ TEST_F(AdManagerTest, InterstitialRulesAndThePacingClock) {
         TearDown();
         SetUp();
         ads = nullptr;
-        int levelReloads = c.level;
-        game::ReloadCounters::level = c.level >= 0 ? &levelReloads : nullptr;
-        game::ReloadCounters::sandbox = c.sandbox;
-        game::ReloadCounters::endless = c.endless;
+        // Each rule reads the restarts of the screen that asks.
+        const int restarts = c.op == Op::Sandbox ? c.sandbox : c.op == Op::Endless ? c.endless : c.level;
+        std::optional<RestartCountingHost> host;
+        if (restarts >= 0) host.emplace(restarts);
         MakeAds();
         if (c.initialized) Initialize();
         const double clockStart = engine.time().unscaledTime;
@@ -178,15 +196,11 @@ TEST_F(AdManagerTest, InterstitialRulesAndThePacingClock) {
             EXPECT_FALSE(ads->isLoaded);
         }
         // A counter above its threshold is set back to 0 by the rule that showed.
-        bool levelReset = c.shows && c.op == Op::Level && c.level > 5;
-        bool sandboxReset = c.shows && c.op == Op::Sandbox;
-        bool endlessReset = c.shows && c.op == Op::Endless && c.endless > 2;
-        if (c.level >= 0) {
-            EXPECT_EQ(levelReloads, levelReset ? 0 : c.level);
+        const bool reset = c.shows && ((c.op == Op::Level && c.level > 5) || c.op == Op::Sandbox ||
+                                       (c.op == Op::Endless && c.endless > 2));
+        if (host) {
+            EXPECT_EQ(host->RestartCount(), reset ? 0 : restarts);
         }
-        EXPECT_EQ(game::ReloadCounters::sandbox, sandboxReset ? 0 : c.sandbox);
-        EXPECT_EQ(game::ReloadCounters::endless, endlessReset ? 0 : c.endless);
-        game::ReloadCounters::level = nullptr;
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // An engine with the scripted ad network, an in-memory preference store, a silent audio system and
 // one ad service object, as the app makes them; static state of the services is reset per test.
+#include "game/services/Registration.h"
+#include "game/ui/Registration.h"
+#include "game/base/GameContext.h"
 #include "game/services/AdManager.h"
+#include "runtime/content/Registry.h"
 #include "game/services/RemoteFlags.h"
 #include "game/services/SoundController.h"
 #include "runtime/audio/AudioSource.h"
@@ -32,16 +36,14 @@ protected:
         rt::SetContentRoot(QR_CONTENT_DIR);
         rt::MainThreadQueue::Clear();
         rt::AdNetwork::Events().Clear();
-        game::AdManager::watchedRewardedPerSession = 0;
-        game::AdManager::timeToLoad = 50;
-        game::RemoteConfigManager::enableAds = true;
-        game::ReloadCounters::level = nullptr;
-        game::ReloadCounters::sandbox = 0;
-        game::ReloadCounters::endless = 0;
-        game::DisableSound::isDisabled = false;
-        prefs = rt::PrefStore::InMemory();
-        rt::PrefStore::SetCurrent(prefs.get());
+        game::RegisterGameUiTypes(rt::Registry::Get());
+        game::RegisterGameServicesTypes(rt::Registry::Get());
+        // A fresh context per test: counters, flags and the wallet start clean.
+        context = std::make_unique<game::GameContext>(rt::PrefStore::InMemory());
+        prefs = &context->prefs();
+        rt::PrefStore::SetCurrent(prefs);
         net.Reset();
+        context->platform.adNetwork = &net;
         rt::AdNetwork::SetCurrent(&net);
         engine.AddSystem(&pump);
     }
@@ -105,10 +107,12 @@ protected:
         return sc;
     }
 
+    // First, so it outlives the engine and every object it holds.
+    std::unique_ptr<game::GameContext> context;
     rt::Engine engine;
     rt::MainThreadPump pump;
     rt::ScriptedAdNetwork net;
-    std::unique_ptr<rt::PrefStore> prefs;
+    rt::PrefStore* prefs = nullptr;
     std::unique_ptr<rt::AudioSystem> audio;
     game::AdManager* ads = nullptr;
 };

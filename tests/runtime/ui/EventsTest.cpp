@@ -20,14 +20,11 @@ public:
     void Name(std::string s) { last = std::move(s); }
 };
 
-} // namespace uitest
-
-RT_REGISTER_COMPONENT(uitest::ActionLog, "UiTestActionLog") {
-    t.Method("Add", &uitest::ActionLog::Add);
-    t.Method("Name", &uitest::ActionLog::Name);
+RT_REGISTER_COMPONENT(ActionLog, "UiTestActionLog") {
+    t.Method("Add", &ActionLog::Add);
+    t.Method("Name", &ActionLog::Name);
 }
 
-namespace uitest {
 namespace {
 
 constexpr int kW = 960, kH = 540; // 0.5 px per canvas unit

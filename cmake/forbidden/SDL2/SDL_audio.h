@@ -1,0 +1,1 @@
+#error "game and app code reach the window, input and sound through runtime/, never SDL directly"

@@ -1,0 +1,1 @@
+#error "game and app code reach stored data through runtime/storage, never SQLite directly"

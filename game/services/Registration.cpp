@@ -1,0 +1,19 @@
+#include "game/services/Registration.h"
+
+#include "runtime/content/Registry.h"
+
+namespace game {
+
+RT_DECLARE_COMPONENT_REGISTRATION(AdManager);
+RT_DECLARE_COMPONENT_REGISTRATION(RewardedAdButton);
+RT_DECLARE_COMPONENT_REGISTRATION(SoundController);
+RT_DECLARE_COMPONENT_REGISTRATION(DisableSound);
+
+void RegisterGameServicesTypes(rt::Registry& registry) {
+    RegisterComponent_AdManager(registry);
+    RegisterComponent_RewardedAdButton(registry);
+    RegisterComponent_SoundController(registry);
+    RegisterComponent_DisableSound(registry);
+}
+
+} // namespace game
