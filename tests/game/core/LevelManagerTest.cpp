@@ -297,6 +297,20 @@ TEST_F(LevelWorld, MaxLevelKeysOnlyRiseWhileCurlevelFollows) {
     EXPECT_EQ(prefs->GetInt("maxlevelforall"), 5);
 }
 
+// Opened straight from a start of the app (no level table ran), the screen keeps progress under the
+// vehicle it plays, not under vehicle 0.
+TEST_F(LevelWorld, ProgressIsKeptUnderTheVehicleBeingPlayed) {
+    auto* m = MakeManager(12, 3);
+    EXPECT_EQ(Level_manager::currentChar, 3);
+    EXPECT_EQ(context->player.loadVehicleId, 3);
+    m->LoadLevel(4);
+    EXPECT_EQ(prefs->GetInt("maxlevel3", -1), 4);
+    EXPECT_FALSE(prefs->HasKey("maxlevel"));
+    FinishWith(*m, 0.9f);
+    EXPECT_EQ(prefs->GetInt("3level4stars", -1), 3);
+    EXPECT_FALSE(prefs->HasKey("level4stars"));
+}
+
 TEST_F(LevelWorld, LoadingPlacesTheVehicleOnTheStartMarkerWithItsDriveOff) {
     auto* m = MakeManager(4, 0);
     ASSERT_TRUE(m->curlevel);
@@ -564,6 +578,34 @@ TEST_F(LevelWorld, AHeldHintIsSpentAndShowsTheOverlay) {
     EXPECT_EQ(prefs->GetInt("hintCount"), 0);
     EXPECT_FALSE(m->hintCount->object().activeSelf());
     EXPECT_NE(engine.Find("H0"), nullptr);
+}
+
+TEST_F(LevelWorld, AHintOverlayGoesWithItsLevelAndNeverStacks) {
+    prefs->SetInt("hintCount", 5);
+    auto* m = MakeManager(3, 0);
+    auto overlays = [this](const char* name) {
+        int n = 0;
+        for (rt::Object* r : engine.roots())
+            if (r->name == name && !r->IsDestroying()) ++n;
+        return n;
+    };
+    m->Hint();
+    m->Hint();
+    Frame();
+    EXPECT_EQ(overlays("H0"), 1) << "a second hint shows the same lines once";
+    m->Reload();
+    Frame();
+    EXPECT_EQ(overlays("H0"), 1) << "a restart keeps the hint the player got";
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(m->curentLevel, 1);
+    EXPECT_EQ(overlays("H0"), 0) << "the next level does not show the last one's hint";
+    m->Hint();
+    Frame();
+    EXPECT_EQ(overlays("H1"), 1);
+    m->DeleteCurrentLevel();
+    Frame();
+    EXPECT_EQ(overlays("H1"), 0);
 }
 
 TEST_F(LevelWorld, WithoutHintsTheHintIsPaidByAVideoAndSpendsNothing) {

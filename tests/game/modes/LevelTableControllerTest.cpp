@@ -2,6 +2,7 @@
 // when the last vehicle has finished every level, and the delayed load of the level scene.
 #include "game/Registration.h"
 #include "game/base/GameContext.h"
+#include "game/core/level/Level_manager.h"
 #include "game/modes/LevelTableController.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Registry.h"
@@ -187,6 +188,36 @@ TEST_F(LevelTable, LoadDelayFollowsTheTimeScale) {
     Run(0.15f); // 0.275 s
     EXPECT_EQ(engine.activeScene().index, 2);
     rt::Time::SetTimeScale(1.0f);
+}
+
+// On the level screen the table takes the player on: past the last level, and when a vehicle is chosen.
+TEST_F(LevelTable, OnTheLevelScreenItTakesOverAtTheEndOfTheListAndOnAVehicleChoice) {
+    rt::Object* lo = engine.CreateObject("LevelManager");
+    auto* level = lo->AddComponent<game::Level_manager>();
+    level->loadFromSaved = false;
+    Run(0.05f); // both start
+    table->count = 10;
+    prefs->SetInt("maxlevel", 9); // vehicle 0 finished the list
+    prefs->SetInt("maxlevel2", 6);
+    Row({"0", "2"});
+    const std::size_t since = rt::Log::Count();
+    level->NextLevel(); // an empty list: already past its end
+    EXPECT_TRUE(table->IsInvoking("LoadLev"));
+    EXPECT_TRUE(rt::Log::Contains("Last vehicle id: 2", since));
+    EXPECT_EQ(Pref("curlevel"), 6);
+
+    prefs->SetInt("maxlevel3", 4);
+    level->ChooseCar(3);
+    EXPECT_EQ(Pref("lastVehicle"), 3);
+    EXPECT_EQ(LevelTableController::loadVehicleId, 3);
+    EXPECT_EQ(Pref("curlevel"), 4);
+
+    // A table that is gone takes nothing on.
+    engine.DestroyImmediate(&table->object());
+    table = nullptr;
+    level->ChooseCar(0);
+    EXPECT_EQ(Pref("lastVehicle"), 0);
+    EXPECT_EQ(Pref("curlevel"), 4);
 }
 
 TEST_F(LevelTable, ContentReachesTheTableAndItsOperationsByName) {
