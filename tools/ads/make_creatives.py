@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Makes the house-ad cards (640x360 PNGs): a sky, a drawn road and a vehicle silhouette per card."""
+"""Makes the house-ad cards (640x360 PNGs) in content/ads/: a sky, a drawn road and a vehicle silhouette per card.
+
+Run from anywhere: python3 tools/ads/make_creatives.py
+"""
 import math
+import os
 import struct
 import zlib
 
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "ads")
 W, H = 640, 360
 
 
@@ -45,6 +50,6 @@ def card(path, top, bottom, road, body, wave):
     png(path, rows)
 
 
-card("card_levels.png", (110, 170, 240), (240, 220, 190), (242, 153, 74), (224, 82, 63), 1.0)
-card("card_sandbox.png", (60, 40, 110), (230, 120, 160), (154, 209, 245), (250, 230, 90), 1.7)
-card("card_endless.png", (20, 30, 60), (70, 110, 150), (235, 94, 140), (120, 220, 140), 0.6)
+card(os.path.join(OUT, "card_levels.png"), (110, 170, 240), (240, 220, 190), (242, 153, 74), (224, 82, 63), 1.0)
+card(os.path.join(OUT, "card_sandbox.png"), (60, 40, 110), (230, 120, 160), (154, 209, 245), (250, 230, 90), 1.7)
+card(os.path.join(OUT, "card_endless.png"), (20, 30, 60), (70, 110, 150), (235, 94, 140), (120, 220, 140), 0.6)

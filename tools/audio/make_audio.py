@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Renders the game's generated sounds and the audio test fixture (needs oggenc from vorbis-tools).
 
-Run from the repository root: python3 tests/runtime/audio/make_audio.py
+Run from anywhere: python3 tools/audio/make_audio.py
 """
 import math
 import random
@@ -10,7 +10,7 @@ import subprocess
 import wave
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[3]
+ROOT = Path(__file__).resolve().parents[2]
 
 
 def write_wav(path, samples, rate, channels=1):
