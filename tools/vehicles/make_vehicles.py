@@ -20,8 +20,10 @@ Robustness rules every vehicle keeps (the levels are built for them):
 import json
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from png import save_png  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -755,16 +757,6 @@ def render_picture(doc, size=PICTURE_SIZE, ss=4, margin=8):
     return w, h, bytes(out)
 
 
-def png_bytes(w, h, rgba):
-    raw = b"".join(b"\x00" + rgba[y * w * 4:(y + 1) * w * 4] for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 # ---------------------------------------------------------------- output
 
 def write_json(rel, doc):
@@ -795,12 +787,10 @@ def main(pictures=True):
             if pictures:
                 path = os.path.join(CONTENT, entry["picture"])
                 os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "wb") as f:
-                    f.write(png_bytes(*render_picture(doc)))
+                save_png(path, *render_picture(doc))
             print("wrote", entry["template"], entry["picture"] if pictures else "")
     write_json("vehicles/vehicles.json", catalogue)
 
 
 if __name__ == "__main__":
-    import sys
     main(pictures="--no-pictures" not in sys.argv)
