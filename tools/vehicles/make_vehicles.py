@@ -23,6 +23,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from jsonfile import write_json  # noqa: E402
 from png import save_png  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -759,12 +760,8 @@ def render_picture(doc, size=PICTURE_SIZE, ss=4, margin=8):
 
 # ---------------------------------------------------------------- output
 
-def write_json(rel, doc):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+def write(rel, doc):
+    write_json(os.path.join(CONTENT, rel), doc)
 
 
 def main(pictures=True):
@@ -779,7 +776,7 @@ def main(pictures=True):
     for group, items in groups:
         for name, make, extra in items:
             doc = make()
-            write_json(f"vehicles/{name}.json", doc)
+            write(f"vehicles/{name}.json", doc)
             entry = {"name": name, "template": f"vehicles/{name}.json", "picture": f"vehicles/pictures/{name}.png"}
             if extra:
                 entry[extra[0]] = extra[1]
@@ -789,7 +786,7 @@ def main(pictures=True):
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 save_png(path, *render_picture(doc))
             print("wrote", entry["template"], entry["picture"] if pictures else "")
-    write_json("vehicles/vehicles.json", catalogue)
+    write("vehicles/vehicles.json", catalogue)
 
 
 if __name__ == "__main__":
