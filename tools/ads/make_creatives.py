@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the house-ad cards (640x360 PNGs) in content/ads/: a sky, a drawn road and a vehicle silhouette per card.
+"""Makes the house-ad cards, 640x360 PNGs in content/ads/: a sky, a drawn road and a vehicle silhouette
+per card.
 
 Run from anywhere: python3 tools/ads/make_creatives.py
 """
@@ -14,7 +15,7 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cont
 W, H = 640, 360
 
 
-def card(path, top, bottom, road, body, wave):
+def card(name, top, bottom, road, body, wave):
     pixels = bytearray()
     for y in range(H):
         t = y / (H - 1)
@@ -33,9 +34,9 @@ def card(path, top, bottom, road, body, wave):
                 if (x - wx) ** 2 + (y - (gy - 16)) ** 2 < 14 ** 2:
                     px = (30, 30, 40)
             pixels.extend(px)
-    save_png(path, W, H, pixels, channels=3)
+    save_png(os.path.join(OUT, name), W, H, pixels, channels=3)
 
 
-card(os.path.join(OUT, "card_levels.png"), (110, 170, 240), (240, 220, 190), (242, 153, 74), (224, 82, 63), 1.0)
-card(os.path.join(OUT, "card_sandbox.png"), (60, 40, 110), (230, 120, 160), (154, 209, 245), (250, 230, 90), 1.7)
-card(os.path.join(OUT, "card_endless.png"), (20, 30, 60), (70, 110, 150), (235, 94, 140), (120, 220, 140), 0.6)
+card("card_levels.png", (110, 170, 240), (240, 220, 190), (242, 153, 74), (224, 82, 63), 1.0)
+card("card_sandbox.png", (60, 40, 110), (230, 120, 160), (154, 209, 245), (250, 230, 90), 1.7)
+card("card_endless.png", (20, 30, 60), (70, 110, 150), (235, 94, 140), (120, 220, 140), 0.6)

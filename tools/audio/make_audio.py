@@ -24,7 +24,8 @@ def write_wav(path, samples, rate, channels=1):
 
 def encode_ogg(wav, ogg, quality, serial):
     # oggenc picks a random stream serial unless given one; a fixed one makes the output reproducible.
-    subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(serial), "-o", str(ogg), str(wav)], check=True)
+    subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(serial), "-o", str(ogg), str(wav)],
+                   check=True)
     wav.unlink()
 
 
