@@ -1,16 +1,28 @@
-"""Writes RGBA PNG files from a pixel function, with the standard library only."""
+"""Writes 8-bit RGBA or RGB PNG files, with the standard library only. Every picture generator uses it."""
 import struct
 import zlib
 
+COLOUR_TYPES = {3: 2, 4: 6}  # channels -> PNG colour type (RGB, RGBA)
+
+
+def png_bytes(w, h, data, channels=4):
+    """The PNG of `data`: h rows top to bottom, w * channels bytes each, no filter bytes."""
+    stride = w * channels
+    raw = b"".join(b"\x00" + data[y * stride:(y + 1) * stride] for y in range(h))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    header = struct.pack(">IIBBBBB", w, h, 8, COLOUR_TYPES[channels], 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
+def save_png(path, w, h, data, channels=4):
+    with open(path, "wb") as f:
+        f.write(png_bytes(w, h, data, channels))
+
 
 def write_png(path, w, h, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(rows, 9)))
-        f.write(chunk(b"IEND", b""))
+    """An RGBA picture from pixel(x, y) -> (r, g, b, a)."""
+    save_png(path, w, h, b"".join(bytes(pixel(x, y)) for y in range(h) for x in range(w)))

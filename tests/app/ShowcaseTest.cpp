@@ -198,7 +198,8 @@ const Rgb kTeal = Hex("#2EC4B6");
 const Rgb kBlue = Hex("#3A7BD5");
 const Rgb kAmber = Hex("#F2B134");
 const Rgb kViolet = Hex("#6C4AB6");
-// Tints of the four video frames (make_assets.py); each frame also has a white bar at x = 6 + 12 i.
+// Tints of the four video frames (tools/showcase/make_assets.py); each frame also has a white bar at
+// x = 6 + 12 i.
 const Rgb kFrameTints[] = {{231, 76, 60}, {241, 196, 15}, {46, 204, 113}, {52, 152, 219}};
 
 class Showcase : public ::testing::Test {

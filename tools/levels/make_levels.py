@@ -15,7 +15,9 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import archetypes  # noqa: E402
+from jsonfile import write_json  # noqa: E402
 from parts import (BOTTOM, block, decorations, finish, hint_doc, lava, length, r, ramp, resample,  # noqa: E402
                    smooth, tutorial)
 from themes import theme_for  # noqa: E402
@@ -225,11 +227,7 @@ def skate():
 
 
 def write(rel, doc):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(CONTENT, rel), doc)
 
 
 def load_tuning():

@@ -7,6 +7,10 @@ content/levels/sequence.json and content/vehicles/vehicles.json so the content a
 disagree."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from jsonfile import write_json  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -236,7 +240,5 @@ def scene():
 
 if __name__ == "__main__":
     out = os.path.join(CONTENT, "scenes", "level.json")
-    with open(out, "w") as f:
-        json.dump(scene(), f, indent=1)
-        f.write("\n")
+    write_json(out, scene())
     print("wrote", os.path.relpath(out, ROOT))

@@ -20,8 +20,11 @@ Robustness rules every vehicle keeps (the levels are built for them):
 import json
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from jsonfile import write_json  # noqa: E402
+from png import save_png  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -755,24 +758,10 @@ def render_picture(doc, size=PICTURE_SIZE, ss=4, margin=8):
     return w, h, bytes(out)
 
 
-def png_bytes(w, h, rgba):
-    raw = b"".join(b"\x00" + rgba[y * w * 4:(y + 1) * w * 4] for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 # ---------------------------------------------------------------- output
 
-def write_json(rel, doc):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+def write(rel, doc):
+    write_json(os.path.join(CONTENT, rel), doc)
 
 
 def main(pictures=True):
@@ -787,7 +776,7 @@ def main(pictures=True):
     for group, items in groups:
         for name, make, extra in items:
             doc = make()
-            write_json(f"vehicles/{name}.json", doc)
+            write(f"vehicles/{name}.json", doc)
             entry = {"name": name, "template": f"vehicles/{name}.json", "picture": f"vehicles/pictures/{name}.png"}
             if extra:
                 entry[extra[0]] = extra[1]
@@ -795,12 +784,10 @@ def main(pictures=True):
             if pictures:
                 path = os.path.join(CONTENT, entry["picture"])
                 os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "wb") as f:
-                    f.write(png_bytes(*render_picture(doc)))
+                save_png(path, *render_picture(doc))
             print("wrote", entry["template"], entry["picture"] if pictures else "")
-    write_json("vehicles/vehicles.json", catalogue)
+    write("vehicles/vehicles.json", catalogue)
 
 
 if __name__ == "__main__":
-    import sys
     main(pictures="--no-pictures" not in sys.argv)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Renders the game's generated sounds and the audio test fixture (needs oggenc from vorbis-tools).
 
-Run from the repository root: python3 tests/runtime/audio/make_audio.py
+Run from anywhere: python3 tools/audio/make_audio.py
 """
 import math
 import random
@@ -10,7 +10,7 @@ import subprocess
 import wave
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[3]
+ROOT = Path(__file__).resolve().parents[2]
 
 
 def write_wav(path, samples, rate, channels=1):
@@ -22,8 +22,10 @@ def write_wav(path, samples, rate, channels=1):
         w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples))
 
 
-def encode_ogg(wav, ogg, quality):
-    subprocess.run(["oggenc", "-Q", "-q", str(quality), "-o", str(ogg), str(wav)], check=True)
+def encode_ogg(wav, ogg, quality, serial):
+    # oggenc picks a random stream serial unless given one; a fixed one makes the output reproducible.
+    subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(serial), "-o", str(ogg), str(wav)],
+                   check=True)
     wav.unlink()
 
 
@@ -75,7 +77,7 @@ def main():
     samples, rate = theme()
     wav = ROOT / "content/music/theme.wav"
     write_wav(wav, samples, rate)
-    encode_ogg(wav, ROOT / "content/music/theme.ogg", 0)
+    encode_ogg(wav, ROOT / "content/music/theme.ogg", 0, 0x09BCEEE0)
 
     samples, rate = tick()
     write_wav(ROOT / "content/sounds/tick.wav", samples, rate)
@@ -85,7 +87,7 @@ def main():
     tone = [0.5 * math.sin(2 * math.pi * 440 * i / rate) for i in range(rate // 4)]
     wav = ROOT / "tests/runtime/audio/fixtures/sounds/tone440.wav"
     write_wav(wav, tone, rate)
-    encode_ogg(wav, wav.with_suffix(".ogg"), 2)
+    encode_ogg(wav, wav.with_suffix(".ogg"), 2, 0x062D267B)
 
 
 if __name__ == "__main__":

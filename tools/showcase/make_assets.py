@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the showcase scene's pictures (no third-party art): python3 make_assets.py"""
+"""Writes the showcase scene's pictures (no third-party art) into content/showcase/:
+python3 tools/showcase/make_assets.py"""
 import math
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from png import write_png  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "showcase")
 
 
 def quill(x, y):

@@ -1,32 +1,25 @@
 #!/usr/bin/env python3
-"""Makes the house-ad cards (640x360 PNGs): a sky, a drawn road and a vehicle silhouette per card."""
-import math
-import struct
-import zlib
+"""Makes the house-ad cards, 640x360 PNGs in content/ads/: a sky, a drawn road and a vehicle silhouette
+per card.
 
+Run from anywhere: python3 tools/ads/make_creatives.py
+"""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from png import save_png  # noqa: E402
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "ads")
 W, H = 640, 360
 
 
-def png(path, pixels):
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
-
-
-def card(path, top, bottom, road, body, wave):
-    rows = []
+def card(name, top, bottom, road, body, wave):
+    pixels = bytearray()
     for y in range(H):
         t = y / (H - 1)
         sky = [int(top[i] * (1 - t) + bottom[i] * t) for i in range(3)]
-        row = []
         for x in range(W):
             ground = 250 + 40 * math.sin(x / 90.0 * wave)
             px = sky
@@ -40,9 +33,8 @@ def card(path, top, bottom, road, body, wave):
             for wx in (gx - 32, gx + 32):
                 if (x - wx) ** 2 + (y - (gy - 16)) ** 2 < 14 ** 2:
                     px = (30, 30, 40)
-            row.extend(px)
-        rows.append(row)
-    png(path, rows)
+            pixels.extend(px)
+    save_png(os.path.join(OUT, name), W, H, pixels, channels=3)
 
 
 card("card_levels.png", (110, 170, 240), (240, 220, 190), (242, 153, 74), (224, 82, 63), 1.0)
