@@ -1,6 +1,7 @@
 #include "app/LevelDemo.h"
 
 #include "app/App.h"
+#include "game/base/PrefKeys.h"
 #include "game/core/drawing/LengthOfLine.h"
 #include "game/core/level/Level_manager.h"
 #include "game/economy/EndlessManager.h"
@@ -42,16 +43,16 @@ void TraceStroke(const std::vector<rt::Vec2>& points, const std::function<void()
 
 std::optional<LevelRun> PlayLevelWithHint(App& app, int position, int vehicle, float limitSeconds) {
     auto& prefs = app.prefs();
-    const int savedLevel = prefs.GetInt("curlevel", 0);
-    const int savedVehicle = prefs.GetInt("lastVehicle", 0);
+    const int savedLevel = prefs.GetInt(game::keys::kCurLevel, 0);
+    const int savedVehicle = prefs.GetInt(game::keys::kLastVehicle, 0);
     const int savedTableVehicle = game::LevelTableController::loadVehicleId;
-    prefs.SetInt("curlevel", position);
-    prefs.SetInt("lastVehicle", vehicle);
+    prefs.SetInt(game::keys::kCurLevel, position);
+    prefs.SetInt(game::keys::kLastVehicle, vehicle);
     game::LevelTableController::loadVehicleId = vehicle;
 
     auto restore = [&] {
-        prefs.SetInt("curlevel", savedLevel);
-        prefs.SetInt("lastVehicle", savedVehicle);
+        prefs.SetInt(game::keys::kCurLevel, savedLevel);
+        prefs.SetInt(game::keys::kLastVehicle, savedVehicle);
         game::LevelTableController::loadVehicleId = savedTableVehicle;
     };
     if (!app.engine().LoadScene("level")) {

@@ -1,4 +1,5 @@
 // quillrun: the game's executable.
+#include "game/base/PrefKeys.h"
 #include "app/App.h"
 #include "app/AutomationDriver.h"
 #include "app/LevelDemo.h"
@@ -15,7 +16,7 @@ namespace {
 
 int RunDemo(app::App& app) {
     auto& prefs = app.prefs();
-    prefs.SetInt("demoRuns", prefs.GetInt("demoRuns") + 1);
+    prefs.SetInt(game::keys::kDemoRuns, prefs.GetInt(game::keys::kDemoRuns) + 1);
     auto run = app::PlayLevelWithHint(app, 0);
     if (!run) {
         std::printf("Demo: the level scene could not be played (see the log above)\n");
@@ -27,7 +28,7 @@ int RunDemo(app::App& app) {
         std::printf("Demo: level 1 traced from its hint but not finished after %.2f s\n", run->seconds);
     std::printf("Demo: %d stars, %d coins earned, balance %d\n", run->stars, run->coinsEarned,
                 game::EndlessManager::coins.get());
-    std::printf("Demo: run %d with data in %s\n", prefs.GetInt("demoRuns"), app.dataDir().string().c_str());
+    std::printf("Demo: run %d with data in %s\n", prefs.GetInt(game::keys::kDemoRuns), app.dataDir().string().c_str());
     return run->finished ? 0 : 1;
 }
 

@@ -81,4 +81,7 @@ std::string SlidingToogle(int switchId);
 inline constexpr std::string_view kIsAppRated = "isAppRated";
 inline constexpr std::string_view kDay = "Day";
 
+// The desktop program's own: how often the headless demo ran with this data folder.
+inline constexpr std::string_view kDemoRuns = "demoRuns";
+
 } // namespace game::keys

@@ -81,6 +81,7 @@ TEST(PrefKeys, PlainKeysAreTheStoredNames) {
         {kLuckySpinCount, "luckySpinCount"},
         {kIsAppRated, "isAppRated"},
         {kDay, "Day"},
+        {kDemoRuns, "demoRuns"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.key, c.stored);
 }
