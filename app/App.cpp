@@ -9,18 +9,18 @@
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
+#include "runtime/core/Log.h"
+#include "runtime/core/Random.h"
+#include "runtime/storage/CultureDateTime.h"
+#include "runtime/storage/DataDir.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/Text.h"
-#include "runtime/core/Log.h"
-#include "runtime/core/Random.h"
-#include "runtime/storage/CultureDateTime.h"
-#include "runtime/storage/DataDir.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -94,7 +94,8 @@ bool App::Init() {
 
 bool App::InitAds() {
     std::string error;
-    auto settings = rt::LocalAdSettings::Load(rt::ContentRoot() / "ads" / "ads.json", dataDir_, options_.ads.value_or(""), error);
+    auto settings = rt::LocalAdSettings::Load(rt::ContentRoot() / "ads" / "ads.json", dataDir_,
+                                              options_.ads.value_or(""), error);
     if (!settings) {
         // A content folder without ad settings (or a broken ads.json) plays on without ads.
         std::fprintf(stderr, "quillrun: ads are off: %s\n", error.c_str());
@@ -155,7 +156,8 @@ void App::CreateServices() {
 
 void App::InitAudio(bool device) {
     if (audio_) engine_.RemoveSystem(audio_.get());
-    audio_ = std::make_unique<rt::AudioSystem>(device ? rt::AudioSystem::Output::Device : rt::AudioSystem::Output::Silent);
+    audio_ = std::make_unique<rt::AudioSystem>(device ? rt::AudioSystem::Output::Device
+                                                      : rt::AudioSystem::Output::Silent);
     engine_.AddSystem(audio_.get());
 }
 

@@ -2,16 +2,16 @@
 // The running program: engine, preference store, input and content wired together.
 #include "app/CommandLine.h"
 #include "game/base/GameContext.h"
+#include "runtime/audio/AudioSystem.h"
 #include "runtime/core/Engine.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/PhysicsWorld.h"
-#include "runtime/render/RenderContext.h"
-#include "runtime/audio/AudioSystem.h"
-#include "runtime/render/RenderSystem.h"
-#include "runtime/ui/EventSystem.h"
-#include "runtime/storage/PrefStore.h"
 #include "runtime/platform/LocalAdNetwork.h"
 #include "runtime/platform/MainThreadQueue.h"
+#include "runtime/render/RenderContext.h"
+#include "runtime/render/RenderSystem.h"
+#include "runtime/storage/PrefStore.h"
+#include "runtime/ui/EventSystem.h"
 
 #include <filesystem>
 #include <functional>

@@ -20,7 +20,9 @@ struct DriverError {
     std::string message;
 };
 
-[[noreturn]] void Fail(std::string message) { throw DriverError{std::move(message)}; }
+[[noreturn]] void Fail(std::string message) {
+    throw DriverError{std::move(message)};
+}
 
 const json& Require(const json& cmd, const char* key) {
     if (!cmd.contains(key)) Fail(std::string("missing \"") + key + "\"");
@@ -38,7 +40,9 @@ int OptionalInt(const json& cmd, const char* key, int def, int lo, int hi) {
     const json& v = cmd[key];
     if (!v.is_number_integer()) Fail(std::string("\"") + key + "\" must be a whole number");
     auto n = v.get<int64_t>();
-    if (n < lo || n > hi) Fail(std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+    if (n < lo || n > hi)
+        Fail(std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " +
+             std::to_string(hi));
     return static_cast<int>(n);
 }
 
@@ -50,22 +54,30 @@ float RequireFloat(const json& cmd, const char* key) {
     return static_cast<float>(d);
 }
 
-json Vec(rt::Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json Vec(rt::Vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 json PrefJson(const rt::PrefValue& v) {
     switch (v.kind) {
-    case rt::PrefKind::Int: return v.i;
-    case rt::PrefKind::Float: return v.f;
-    case rt::PrefKind::String: return v.s;
+    case rt::PrefKind::Int:
+        return v.i;
+    case rt::PrefKind::Float:
+        return v.f;
+    case rt::PrefKind::String:
+        return v.s;
     }
     return nullptr;
 }
 
 const char* PrefKindName(rt::PrefKind k) {
     switch (k) {
-    case rt::PrefKind::Int: return "int";
-    case rt::PrefKind::Float: return "float";
-    case rt::PrefKind::String: return "string";
+    case rt::PrefKind::Int:
+        return "int";
+    case rt::PrefKind::Float:
+        return "float";
+    case rt::PrefKind::String:
+        return "string";
     }
     return "?";
 }
@@ -114,7 +126,8 @@ json AutomationDriver::ObjectState(rt::Object& o) {
 }
 
 void AutomationDriver::Step(int frames) {
-    for (int i = 0; i < frames && !app_.engine().quitRequested(); ++i) app_.Frame();
+    for (int i = 0; i < frames && !app_.engine().quitRequested(); ++i)
+        app_.Frame();
 }
 
 int AutomationDriver::Run(std::istream& in, std::ostream& out) {
@@ -188,7 +201,8 @@ json AutomationDriver::Dispatch(const json& cmd) {
     if (name == "query") return Query(cmd);
     if (name == "prefs") {
         json all = json::object();
-        for (auto& [k, v] : app_.prefs().All()) all[k] = PrefJson(v);
+        for (auto& [k, v] : app_.prefs().All())
+            all[k] = PrefJson(v);
         return {{"prefs", all}};
     }
     if (name == "pref") {
@@ -211,8 +225,10 @@ json AutomationDriver::Dispatch(const json& cmd) {
     }
     if (name == "time") {
         const auto& t = engine.time();
-        return {{"frame", t.frameCount},         {"time", t.time},
-                {"unscaledTime", t.unscaledTime}, {"timeScale", t.timeScale},
+        return {{"frame", t.frameCount},
+                {"time", t.time},
+                {"unscaledTime", t.unscaledTime},
+                {"timeScale", t.timeScale},
                 {"fixedDeltaTime", t.fixedDeltaTime},
                 {"scene", {{"index", engine.activeScene().index}, {"name", engine.activeScene().name}}}};
     }
@@ -235,14 +251,18 @@ json AutomationDriver::Load(const json& cmd) {
     rt::Engine& engine = app_.engine();
     const json& scene = Require(cmd, "scene");
     bool ok;
-    if (scene.is_number_integer()) ok = engine.LoadScene(scene.get<int>());
-    else if (scene.is_string()) ok = engine.LoadScene(scene.get<std::string>());
-    else Fail("\"scene\" must be a scene name or index");
+    if (scene.is_number_integer())
+        ok = engine.LoadScene(scene.get<int>());
+    else if (scene.is_string())
+        ok = engine.LoadScene(scene.get<std::string>());
+    else
+        Fail("\"scene\" must be a scene name or index");
     if (!ok) Fail("no scene " + scene.dump() + " in the build list");
     int before = engine.sceneLoadCount();
     // The load takes effect at the end of a frame; one more frame runs the new scene's Start.
     app_.Frame();
-    if (engine.sceneLoadCount() == before) Fail("scene " + scene.dump() + " could not be loaded: " + rt::ContentLoader::LastError());
+    if (engine.sceneLoadCount() == before)
+        Fail("scene " + scene.dump() + " could not be loaded: " + rt::ContentLoader::LastError());
     app_.Frame();
     return {{"scene", {{"index", engine.activeScene().index}, {"name", engine.activeScene().name}}},
             {"frame", engine.time().frameCount}};
@@ -251,10 +271,14 @@ json AutomationDriver::Load(const json& cmd) {
 json AutomationDriver::Pointer(const json& cmd) {
     std::string phase = RequireString(cmd, "phase");
     rt::PointerPhase ph;
-    if (phase == "down") ph = rt::PointerPhase::Down;
-    else if (phase == "move") ph = rt::PointerPhase::Move;
-    else if (phase == "up") ph = rt::PointerPhase::Up;
-    else Fail("\"phase\" must be \"down\", \"move\" or \"up\"");
+    if (phase == "down")
+        ph = rt::PointerPhase::Down;
+    else if (phase == "move")
+        ph = rt::PointerPhase::Move;
+    else if (phase == "up")
+        ph = rt::PointerPhase::Up;
+    else
+        Fail("\"phase\" must be \"down\", \"move\" or \"up\"");
     std::string space = cmd.value("space", std::string("screen"));
     rt::Vec2 p = ToScreen({RequireFloat(cmd, "x"), RequireFloat(cmd, "y")}, space);
     int id = OptionalInt(cmd, "id", 0, 0, 9);

@@ -66,20 +66,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.ads = v;
         } else if (a == "--demo") {
             o.demo = true;
-        } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--screenshot" || a == "--culture") {
+        } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--screenshot" ||
+                   a == "--culture") {
             if (!value(v) || v.empty()) return fail(a + " needs a value");
-            if (a == "--data-dir") o.dataDir = v;
-            else if (a == "--content") o.contentDir = v;
-            else if (a == "--scene") o.scene = v;
-            else if (a == "--screenshot") o.screenshot = v;
-            else o.culture = v;
+            if (a == "--data-dir")
+                o.dataDir = v;
+            else if (a == "--content")
+                o.contentDir = v;
+            else if (a == "--scene")
+                o.scene = v;
+            else if (a == "--screenshot")
+                o.screenshot = v;
+            else
+                o.culture = v;
         } else if (a == "--frames") {
             int n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a whole number of frames, got '" + v + "'");
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return fail("--frames needs a whole number of frames, got '" + v + "'");
             o.frames = n;
         } else if (a == "--seed") {
             uint64_t n = 0;
-            if (!value(v) || !ParseNumber(v, n)) return fail("--seed needs a non-negative whole number, got '" + v + "'");
+            if (!value(v) || !ParseNumber(v, n))
+                return fail("--seed needs a non-negative whole number, got '" + v + "'");
             o.seed = n;
         } else if (a == "--dt") {
             float f = 0;

@@ -22,7 +22,9 @@ RT_REGISTER_COMPONENT(DemoClock, "DemoClock") {
     t.Inspect([](const DemoClock& c, rt::Json& out) { out["ticks"] = c.ticks; });
 }
 
-void DemoBall::Start() { rt::Log::Info("Demo ball '" + object().name + "' starts"); }
+void DemoBall::Start() {
+    rt::Log::Info("Demo ball '" + object().name + "' starts");
+}
 
 void DemoBall::FixedUpdate() {
     float dt = rt::Time::fixedDeltaTime();
@@ -42,7 +44,8 @@ rt::Routine DemoBall::AnnounceBounce(int n) {
     // One frame later, so the log shows the position after the bounce has been applied.
     co_await rt::NextFrame{};
     char line[96];
-    std::snprintf(line, sizeof line, "Bounce %d at t=%.2f s, rebound speed %.2f", n, rt::Time::time(), velocity);
+    std::snprintf(line, sizeof line, "Bounce %d at t=%.2f s, rebound speed %.2f", n, rt::Time::time(),
+                  velocity);
     rt::Log::Info(line);
 }
 

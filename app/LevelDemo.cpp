@@ -74,7 +74,8 @@ std::optional<LevelRun> PlayLevelWithHint(App& app, int position, int vehicle, f
     for (const auto& stroke : HintStrokes(level->hintLevels[static_cast<std::size_t>(position)]))
         TraceStroke(stroke, [&] { app.Frame(); });
     const float ink = game::LengthOfLine::length;
-    while (!level->finish && app.engine().time().time - startTime < limitSeconds) app.Frame();
+    while (!level->finish && app.engine().time().time - startTime < limitSeconds)
+        app.Frame();
 
     LevelRun run;
     run.finished = level->finish;
@@ -82,7 +83,8 @@ std::optional<LevelRun> PlayLevelWithHint(App& app, int position, int vehicle, f
     run.coinsEarned = game::EndlessManager::coins - coinsBefore;
     run.seconds = static_cast<float>(app.engine().time().time - startTime);
     run.ink = ink;
-    if (position < static_cast<int>(level->levels.size())) run.level = level->levels[static_cast<std::size_t>(position)].asset.path;
+    if (position < static_cast<int>(level->levels.size()))
+        run.level = level->levels[static_cast<std::size_t>(position)].asset.path;
     restore();
     return run;
 }

@@ -1,8 +1,8 @@
 // quillrun: the game's executable.
-#include "game/base/PrefKeys.h"
 #include "app/App.h"
 #include "app/AutomationDriver.h"
 #include "app/LevelDemo.h"
+#include "game/base/PrefKeys.h"
 #include "game/economy/EndlessManager.h"
 #include "runtime/core/Log.h"
 
@@ -28,7 +28,8 @@ int RunDemo(app::App& app) {
         std::printf("Demo: level 1 traced from its hint but not finished after %.2f s\n", run->seconds);
     std::printf("Demo: %d stars, %d coins earned, balance %d\n", run->stars, run->coinsEarned,
                 game::EndlessManager::coins.get());
-    std::printf("Demo: run %d with data in %s\n", prefs.GetInt(game::keys::kDemoRuns), app.dataDir().string().c_str());
+    std::printf("Demo: run %d with data in %s\n", prefs.GetInt(game::keys::kDemoRuns),
+                app.dataDir().string().c_str());
     return run->finished ? 0 : 1;
 }
 
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     }
     if (windowed) return RunWindow(app);
     int frames = options.frames.value_or(600);
-    for (int i = 0; i < frames && !app.engine().quitRequested(); ++i) app.Frame();
+    for (int i = 0; i < frames && !app.engine().quitRequested(); ++i)
+        app.Frame();
     if (options.screenshot) return SaveScreenshot(app, *options.screenshot);
     return 0;
 }

@@ -26,7 +26,8 @@ public:
         for (const auto& r : runs) {
             if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
                 cpuTimePerIter[r.benchmark_name()] = r.GetAdjustedCPUTime();
-                realSecondsPerIter[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+                realSecondsPerIter[r.benchmark_name()] =
+                    r.real_accumulated_time / static_cast<double>(r.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
             ++missing;
             continue;
         }
-        std::printf("%s budget=%.3f target<=%.2f (%.2f ms of %.2f ms)\n", b.name.c_str(), a->second / b.budgetSeconds,
-                    b.target, a->second * 1000, b.budgetSeconds * 1000);
+        std::printf("%s budget=%.3f target<=%.2f (%.2f ms of %.2f ms)\n", b.name.c_str(),
+                    a->second / b.budgetSeconds, b.target, a->second * 1000, b.budgetSeconds * 1000);
     }
     return missing == 0 ? 0 : 1;
 }

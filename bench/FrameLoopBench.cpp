@@ -24,16 +24,19 @@ void BM_EngineFrame10k(benchmark::State& state) {
     rt::Engine engine;
     std::vector<CountingComponent*> comps;
     comps.reserve(kObjects);
-    for (int i = 0; i < kObjects; ++i) comps.push_back(engine.CreateObject("o")->AddComponent<CountingComponent>());
+    for (int i = 0; i < kObjects; ++i)
+        comps.push_back(engine.CreateObject("o")->AddComponent<CountingComponent>());
     engine.Tick(kFrame); // runs the Starts, so every timed frame is a steady one
     for (auto _ : state) {
         engine.Tick(kFrame);
         benchmark::ClobberMemory();
     }
     uint64_t total = 0;
-    for (auto* c : comps) total += c->count;
+    for (auto* c : comps)
+        total += c->count;
     benchmark::DoNotOptimize(total);
-    if (total != static_cast<uint64_t>(state.iterations() + 1) * kObjects) state.SkipWithError("lost updates");
+    if (total != static_cast<uint64_t>(state.iterations() + 1) * kObjects)
+        state.SkipWithError("lost updates");
 }
 
 class Updatable {
@@ -67,11 +70,13 @@ void BM_VirtualLoop10k(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(items.data());
     for (auto _ : state) {
-        for (Updatable* u : items) u->Update();
+        for (Updatable* u : items)
+            u->Update();
         benchmark::ClobberMemory();
     }
     uint64_t total = 0;
-    for (auto& u : owned) total += u->count;
+    for (auto& u : owned)
+        total += u->count;
     benchmark::DoNotOptimize(total);
     if (total != static_cast<uint64_t>(state.iterations()) * kObjects) state.SkipWithError("lost updates");
 }

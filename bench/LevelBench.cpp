@@ -4,9 +4,9 @@
 // share of the 16.67 ms a frame has at 60 frames per second.
 #include "Ratio.h"
 
-#include "game/core/level/Level_manager.h"
 #include "game/core/drawing/Line.h"
 #include "game/core/drawing/LineCreator.h"
+#include "game/core/level/Level_manager.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/core/Engine.h"
@@ -63,7 +63,8 @@ struct LevelScreen {
         auto* creator = engine.FindObjectOfType<game::LineCreator>();
         if (!level || !creator || creator->lineTemplate.empty()) return;
         // Ink enough for the whole drawing, so the finger keeps drawing.
-        for (auto& ink : level->levelLineLengths) ink = 1000000;
+        for (auto& ink : level->levelLineLengths)
+            ink = 1000000;
         // The drawing: rows of gently waving lines across the lower screen, below the vehicle's start,
         // each row a chain of short pieces of 3 points as strokes make them (0.3 m a piece).
         const int perRow = 100;

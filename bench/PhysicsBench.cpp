@@ -34,7 +34,9 @@ rt::Vec2 StrokePoint(int i) {
     float x = 0.5f * static_cast<float>(i);
     return {x, -0.05f * x + 0.6f * std::sin(0.05f * x) + 0.005f * std::sin(1.7f * static_cast<float>(i))};
 }
-rt::Vec2 LoosePosition(int i) { return StrokePoint(40 + 6 * i) + rt::Vec2{0, 1.5f}; }
+rt::Vec2 LoosePosition(int i) {
+    return StrokePoint(40 + 6 * i) + rt::Vec2{0, 1.5f};
+}
 const rt::Vec2 kChassisAt = StrokePoint(6) + rt::Vec2{0, 1.4f};
 const rt::Vec2 kWheelOffsets[2] = {{-0.8f, -0.45f}, {0.8f, -0.45f}};
 
@@ -81,8 +83,10 @@ struct RuntimeLevel {
             rt::Vec2 at = LoosePosition(i);
             o->transform().SetPosition({at.x, at.y, 0});
             o->AddComponent<rt::Rigidbody2D>();
-            if (i % 2) o->AddComponent<rt::CircleCollider2D>()->SetRadius(0.3f);
-            else o->AddComponent<rt::BoxCollider2D>()->SetSize({0.6f, 0.6f});
+            if (i % 2)
+                o->AddComponent<rt::CircleCollider2D>()->SetRadius(0.3f);
+            else
+                o->AddComponent<rt::BoxCollider2D>()->SetSize({0.6f, 0.6f});
         }
         world.FlushPending();
     }
@@ -96,7 +100,8 @@ void BM_PhysicsRuntime(benchmark::State& state) {
         state.PauseTiming();
         auto level = std::make_unique<RuntimeLevel>();
         state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) level->engine.Tick(kDt);
+        for (int i = 0; i < kSteps; ++i)
+            level->engine.Tick(kDt);
         state.PauseTiming();
         travelled = level->chassis->transform().position().x - kChassisAt.x;
         level.reset();
@@ -143,8 +148,10 @@ struct DirectLevel {
     }
     static b2PolygonShape Box(b2Vec2 at, float hx, float hy) {
         // A polygon from its corners (hull and centroid computed), as the runtime builds boxes.
-        b2Vec2 corners[4] = {at + b2Vec2(-hx, -hy), at + b2Vec2(hx, -hy), at + b2Vec2(hx, hy), at + b2Vec2(-hx, hy)};
-        for (b2Vec2& c : corners) c -= at;
+        b2Vec2 corners[4] = {at + b2Vec2(-hx, -hy), at + b2Vec2(hx, -hy), at + b2Vec2(hx, hy),
+                             at + b2Vec2(-hx, hy)};
+        for (b2Vec2& c : corners)
+            c -= at;
         b2PolygonShape box;
         box.Set(corners, 4);
         return box;
@@ -157,7 +164,8 @@ struct DirectLevel {
         chassis = Dynamic(kChassisAt);
         b2Body* wheels[2] = {Dynamic(kChassisAt + kWheelOffsets[0]), Dynamic(kChassisAt + kWheelOffsets[1])};
         b2Body* loose[kLoose];
-        for (int i = 0; i < kLoose; ++i) loose[i] = Dynamic(LoosePosition(i));
+        for (int i = 0; i < kLoose; ++i)
+            loose[i] = Dynamic(LoosePosition(i));
 
         for (int p = 0; p < kPieces; ++p) {
             rt::Vec2 a = StrokePoint(p);
@@ -184,12 +192,15 @@ struct DirectLevel {
         AddWithMass(chassis, Box(V(kChassisAt), 1.2f, 0.25f), 0.4f, 4);
         b2CircleShape wheel;
         wheel.m_radius = 0.4f;
-        for (b2Body* w : wheels) AddWithMass(w, wheel, 0.9f, 1);
+        for (b2Body* w : wheels)
+            AddWithMass(w, wheel, 0.9f, 1);
         b2CircleShape ball;
         ball.m_radius = 0.3f;
         for (int i = 0; i < kLoose; ++i) {
-            if (i % 2) AddWithMass(loose[i], ball, 0.4f, 1);
-            else AddWithMass(loose[i], Box(V(LoosePosition(i)), 0.3f, 0.3f), 0.4f, 1);
+            if (i % 2)
+                AddWithMass(loose[i], ball, 0.4f, 1);
+            else
+                AddWithMass(loose[i], Box(V(LoosePosition(i)), 0.3f, 0.3f), 0.4f, 1);
         }
         for (b2Body* w : wheels) {
             b2RevoluteJointDef j;

@@ -69,7 +69,8 @@ void BM_PrefFrameFlush(benchmark::State& state) {
         auto store = rt::PrefStore::Open(folder.path() / "prefs.db");
         int32_t n = 0;
         for (auto _ : state) {
-            for (const auto& key : kKeyNames) store->SetInt(key, ++n);
+            for (const auto& key : kKeyNames)
+                store->SetInt(key, ++n);
             if (!store->Flush()) state.SkipWithError("flush failed");
         }
     }

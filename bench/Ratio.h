@@ -6,11 +6,11 @@
 namespace qrbench {
 
 struct RatioRule {
-    std::string name;      // summary name
-    std::string subject;   // Google Benchmark name of the measured case
-    std::string baseline;  // Google Benchmark name of the baseline case
-    double target;         // the ratio subject/baseline must stay on the right side of this
-    bool atMost;           // true: target<=, false: target>=
+    std::string name;     // summary name
+    std::string subject;  // Google Benchmark name of the measured case
+    std::string baseline; // Google Benchmark name of the baseline case
+    double target;        // the ratio subject/baseline must stay on the right side of this
+    bool atMost;          // true: target<=, false: target>=
 };
 
 bool RegisterRatio(RatioRule rule);
@@ -29,9 +29,9 @@ bool RegisterBudget(BudgetRule rule);
 
 #define QR_RATIO_CAT2(a, b) a##b
 #define QR_RATIO_CAT(a, b) QR_RATIO_CAT2(a, b)
-#define QR_RATIO(name, subject, baseline, target, atMost)                                                  \
-    static const bool QR_RATIO_CAT(qr_ratio_, __LINE__) =                                                  \
+#define QR_RATIO(name, subject, baseline, target, atMost)                                                    \
+    static const bool QR_RATIO_CAT(qr_ratio_, __LINE__) =                                                    \
         ::qrbench::RegisterRatio({name, subject, baseline, target, atMost})
-#define QR_BUDGET(name, subject, budgetSeconds, target)                                                     \
-    static const bool QR_RATIO_CAT(qr_budget_, __LINE__) =                                                 \
+#define QR_BUDGET(name, subject, budgetSeconds, target)                                                      \
+    static const bool QR_RATIO_CAT(qr_budget_, __LINE__) =                                                   \
         ::qrbench::RegisterBudget({name, subject, budgetSeconds, target})

@@ -10,15 +10,12 @@
 namespace game {
 
 namespace detail {
-template <class T> struct ValueOf {
-    using type = T;
-};
-template <class T> struct ValueOf<std::atomic<T>> {
-    using type = T;
-};
+template <class T> struct ValueOf { using type = T; };
+template <class T> struct ValueOf<std::atomic<T>> { using type = T; };
 } // namespace detail
 
-// One field of one group of the current context: ContextField<&GameContext::session, &SessionCounters::levels>.
+// One field of one group of the current context: ContextField<&GameContext::session,
+// &SessionCounters::levels>.
 template <auto Group, auto Member> class ContextField {
 public:
     static auto& Ref() { return GameContext::Current().*Group.*Member; }

@@ -19,7 +19,9 @@ GameContext::~GameContext() {
     if (current == this) current = previous_;
 }
 
-GameContext* GameContext::CurrentOrNull() { return current; }
+GameContext* GameContext::CurrentOrNull() {
+    return current;
+}
 
 GameContext& GameContext::Current() {
     if (current) return *current;

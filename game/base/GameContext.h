@@ -43,11 +43,11 @@ struct SharedState {
     bool drawingSuppressed = false; // the eraser is on
     bool zoomPlus = false;          // the held zoom buttons
     bool zoomMinus = false;
-    rt::Vec3 cameraTarget{};        // where the smoothed camera heads
-    bool wheelWasOpened = false;    // the lucky wheel was opened since the last Play
+    rt::Vec3 cameraTarget{};     // where the smoothed camera heads
+    bool wheelWasOpened = false; // the lucky wheel was opened since the last Play
     bool wheelIsOpen = false;
-    bool soundDisabled = false;     // the player's sound switch
-    int adTimeToLoad = 50;          // seconds of the ad service's next pacing interval
+    bool soundDisabled = false; // the player's sound switch
+    int adTimeToLoad = 50;      // seconds of the ad service's next pacing interval
 };
 
 // Written by the remote configuration start-up thread, read on the main thread.
@@ -107,6 +107,8 @@ private:
 };
 
 // The current context's preference store.
-inline rt::PrefStore& Prefs() { return GameContext::Current().prefs(); }
+inline rt::PrefStore& Prefs() {
+    return GameContext::Current().prefs();
+}
 
 } // namespace game

@@ -9,7 +9,9 @@ PlayHost* PlayHost::Current() {
     return ctx ? ctx->playHost : nullptr;
 }
 
-void PlayHost::BecomeCurrent() { GameContext::Current().playHost = this; }
+void PlayHost::BecomeCurrent() {
+    GameContext::Current().playHost = this;
+}
 
 void PlayHost::StepDown() {
     if (auto* ctx = GameContext::CurrentOrNull(); ctx && ctx->playHost == this) ctx->playHost = nullptr;

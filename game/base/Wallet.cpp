@@ -30,7 +30,11 @@ void Wallet::AddOne() {
     Store();
 }
 
-void Wallet::Load() { coins = prefs_.GetInt(keys::kCoins, 0); }
-void Wallet::Store() { prefs_.SetInt(keys::kCoins, coins); }
+void Wallet::Load() {
+    coins = prefs_.GetInt(keys::kCoins, 0);
+}
+void Wallet::Store() {
+    prefs_.SetInt(keys::kCoins, coins);
+}
 
 } // namespace game

@@ -14,7 +14,7 @@ public:
     explicit Wallet(rt::PrefStore& prefs) : prefs_(prefs) {}
 
     int32_t coins = 0;
-    int32_t perkPercent = 0;  // the perk level's income bonus
+    int32_t perkPercent = 0;   // the perk level's income bonus
     float boostPercent = 0.0f; // the profit booster's income bonus
 
     // Pays n with both bonuses (n >= 1) or charges -n (n <= 0); the balance stays at 0 or above.

@@ -18,7 +18,9 @@ namespace game {
 EndlessManager::EndlessManager() = default;
 EndlessManager::~EndlessManager() = default;
 
-void EndlessManager::Awake() { instance = this; }
+void EndlessManager::Awake() {
+    instance = this;
+}
 
 void EndlessManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -29,7 +31,9 @@ void EndlessManager::SetCoins(int32_t n) {
     if (IdleCash::instance) IdleCash::instance->UpdateText();
 }
 
-void EndlessManager::LoadCoins() { GameContext::Current().wallet.Load(); }
+void EndlessManager::LoadCoins() {
+    GameContext::Current().wallet.Load();
+}
 
 void EndlessManager::AddCoins() {
     ++currentCoins;

@@ -14,7 +14,9 @@ namespace game {
 IdleCash::IdleCash() = default;
 IdleCash::~IdleCash() = default;
 
-void IdleCash::Awake() { instance = this; }
+void IdleCash::Awake() {
+    instance = this;
+}
 
 void IdleCash::OnDestroy() {
     if (instance == this) instance = nullptr;

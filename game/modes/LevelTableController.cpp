@@ -43,7 +43,9 @@ int LevelTableController::GetMaxLevel(int vehicleId) {
     return Prefs().GetInt(keys::MaxLevel(vehicleId), 0);
 }
 
-void LevelTableController::SetLevel(int level) { Prefs().SetInt(keys::kCurLevel, level); }
+void LevelTableController::SetLevel(int level) {
+    Prefs().SetInt(keys::kCurLevel, level);
+}
 
 void LevelTableController::Start() {
     // On the level screen the table takes the player on when the list ends or a vehicle is chosen.
@@ -67,7 +69,9 @@ void LevelTableController::Load(int leveln) {
     Invoke("LoadLev", rt::Time::timeScale() * kLoadDelaySeconds, [this] { LoadLev(); });
 }
 
-void LevelTableController::LoadLev() { engine().LoadScene(lev); }
+void LevelTableController::LoadLev() {
+    engine().LoadScene(lev);
+}
 
 void LevelTableController::PlayLastLevelOfTheCar(int carId) {
     Prefs().SetInt(keys::kLastVehicle, carId);
@@ -88,7 +92,8 @@ void LevelTableController::PlayLastLevel() {
     int level = GetMaxLevel(vehicle);
     if (level >= count - 1) {
         rt::Object* row = buttonContainer.get();
-        if (!row) rt::Log::Warning("LevelTableController on '" + object().Path() + "': no buttonContainer set");
+        if (!row)
+            rt::Log::Warning("LevelTableController on '" + object().Path() + "': no buttonContainer set");
         for (int i = 0, n = row ? row->childCount() : 0; i < n; ++i) {
             rt::Object* button = row->GetChild(i);
             if (!button || button->IsDestroying()) continue; // a row being rebuilt this frame

@@ -18,8 +18,12 @@ constexpr float kRetrySeconds = 3;
 constexpr float kLoadPollSeconds = 0.25f;
 constexpr double kSmallTimeSeconds = 10;
 
-rt::AdNetwork* Network() { return GameContext::Current().platform.adNetwork; }
-bool AdsEnabled() { return RemoteConfigManager::enableAds; }
+rt::AdNetwork* Network() {
+    return GameContext::Current().platform.adNetwork;
+}
+bool AdsEnabled() {
+    return RemoteConfigManager::enableAds;
+}
 
 // The current play screen's restarts since the last interstitial; 0 outside play.
 int RestartsOfPlay() {
@@ -34,7 +38,9 @@ void ResetRestartsOfPlay() {
 AdManager::AdManager() = default;
 AdManager::~AdManager() = default;
 
-bool AdManager::NoAds() { return Prefs().GetString(keys::kNoAds) == "true"; }
+bool AdManager::NoAds() {
+    return Prefs().GetString(keys::kNoAds) == "true";
+}
 
 bool AdManager::ConsentGiven() {
     constexpr std::string_view kSwitch = keys::kSlidingToogle;
@@ -47,7 +53,8 @@ bool AdManager::ConsentGiven() {
 
 void AdManager::Awake() {
     auto& events = rt::AdNetwork::Events();
-    events.initialized.Subscribe(rt::HandlerId::Of(this, &AdManager::OnSdkInitialized), [this] { OnSdkInitialized(); });
+    events.initialized.Subscribe(rt::HandlerId::Of(this, &AdManager::OnSdkInitialized),
+                                 [this] { OnSdkInitialized(); });
     if (auto* net = Network()) {
         bool consent = ConsentGiven();
         net->Initialize({consent, !consent});
@@ -60,11 +67,12 @@ void AdManager::RequestAdvertisingId() {
     // the app runs.
     if (dataFolder.empty() || advertisingId_) return;
     rt::Handle<AdManager> self(this);
-    advertisingId_ = std::make_unique<rt::AdvertisingIdRequest>(dataFolder, [self](const rt::AdvertisingIdAnswer& a) {
-        if (!self.get()) return;
-        rt::Log::Info("advertisingId " + rt::MaskIdentifier(a.id) + " " + (a.trackingEnabled ? "True" : "False") + " " +
-                      a.error);
-    });
+    advertisingId_ =
+        std::make_unique<rt::AdvertisingIdRequest>(dataFolder, [self](const rt::AdvertisingIdAnswer& a) {
+            if (!self.get()) return;
+            rt::Log::Info("advertisingId " + rt::MaskIdentifier(a.id) + " " +
+                          (a.trackingEnabled ? "True" : "False") + " " + a.error);
+        });
 }
 
 void AdManager::OnDestroy() {
@@ -114,9 +122,10 @@ void AdManager::SubscribeNetworkEvents() {
 
 void AdManager::UnsubscribeNetworkEvents() {
     auto& e = rt::AdNetwork::Events();
-    for (auto* ev : {&e.interstitialLoaded, &e.interstitialLoadFailed, &e.interstitialDisplayFailed,
-                     &e.interstitialHidden, &e.interstitialDisplayed, &e.rewardedLoaded, &e.rewardedLoadFailed,
-                     &e.rewardedDisplayFailed, &e.rewardedDisplayed, &e.rewardedHidden, &e.bannerLoadFailed})
+    for (auto* ev :
+         {&e.interstitialLoaded, &e.interstitialLoadFailed, &e.interstitialDisplayFailed,
+          &e.interstitialHidden, &e.interstitialDisplayed, &e.rewardedLoaded, &e.rewardedLoadFailed,
+          &e.rewardedDisplayFailed, &e.rewardedDisplayed, &e.rewardedHidden, &e.bannerLoadFailed})
         ev->UnsubscribeAll(this);
     e.rewardedReceivedReward.UnsubscribeAll(this);
 }
@@ -135,7 +144,9 @@ void AdManager::TryCheckInitalized() {
 
 // ---------------------------------------------------------------- pacing clock
 
-void AdManager::StartTimer(int seconds) { StartRoutine(Timer(seconds)); }
+void AdManager::StartTimer(int seconds) {
+    StartRoutine(Timer(seconds));
+}
 
 rt::Routine AdManager::Timer(int seconds) {
     rt::Log::Info("Start timer");
@@ -157,7 +168,8 @@ void AdManager::LoadInterstitial() {
 }
 
 rt::Routine AdManager::InterstitialLoadIEnum() {
-    while (interstitialInShowing) co_await rt::Seconds(kLoadPollSeconds);
+    while (interstitialInShowing)
+        co_await rt::Seconds(kLoadPollSeconds);
     if (!isLoaded)
         if (auto* net = Network()) net->LoadInterstitial(interstitialAdUnitId);
 }
@@ -168,7 +180,8 @@ void AdManager::LoadRewarded() {
 }
 
 rt::Routine AdManager::RewardedLoadIEnum() {
-    while (rewardedInShowing) co_await rt::Seconds(kLoadPollSeconds);
+    while (rewardedInShowing)
+        co_await rt::Seconds(kLoadPollSeconds);
     if (isInitialized)
         if (auto* net = Network()) net->LoadRewarded(rewardedAdUnitId);
 }
@@ -251,7 +264,8 @@ bool AdManager::OfferReward(const std::string& offer, std::function<void()> pay)
     AdManager* ads = instance;
     if (!ads || !ads->isInitialized) return false;
     auto* net = Network();
-    bool ready = AdsEnabled() && net && net->IsRewardedReady(ads->rewardedAdUnitId) && !ads->rewardedInShowing;
+    bool ready =
+        AdsEnabled() && net && net->IsRewardedReady(ads->rewardedAdUnitId) && !ads->rewardedInShowing;
     if (!ready) {
         ads->ShowReward(); // logs the press; nothing stays subscribed
         return false;
@@ -260,12 +274,12 @@ bool AdManager::OfferReward(const std::string& offer, std::function<void()> pay)
     ads->DropPendingOffer();
     rt::HandlerId id{ads, "offer:" + offer};
     ads->pendingOffer_ = id;
-    ads->RewardReceived.Subscribe(id, [ads, id, pay = std::move(pay)](const std::string&, const std::string&, int,
-                                                                       const rt::AdInfo&) {
-        ads->RewardReceived.Unsubscribe(id);
-        ads->pendingOffer_.reset();
-        pay();
-    });
+    ads->RewardReceived.Subscribe(
+        id, [ads, id, pay = std::move(pay)](const std::string&, const std::string&, int, const rt::AdInfo&) {
+            ads->RewardReceived.Unsubscribe(id);
+            ads->pendingOffer_.reset();
+            pay();
+        });
     ads->ShowReward();
     return true;
 }
@@ -278,7 +292,9 @@ void AdManager::DropPendingOffer() {
 
 // ---------------------------------------------------------------- network events
 
-void AdManager::OnInterstitialLoadedEvent(const rt::AdInfo&) { isLoaded = true; }
+void AdManager::OnInterstitialLoadedEvent(const rt::AdInfo&) {
+    isLoaded = true;
+}
 
 void AdManager::OnInterstitialFailedEvent(const rt::AdInfo&) {
     isLoaded = false;
@@ -305,7 +321,9 @@ void AdManager::OnInterstitialDisplayedEvent(const rt::AdInfo& info) {
     InterstitialDisplayed.Raise(info.adUnitId, info);
 }
 
-void AdManager::OnRewardedAdLoadedEvent(const rt::AdInfo&) { isRewardedReady = true; }
+void AdManager::OnRewardedAdLoadedEvent(const rt::AdInfo&) {
+    isRewardedReady = true;
+}
 
 void AdManager::OnRewardedAdLoadFailedEvent(const rt::AdInfo&) {
     isRewardedReady = false;

@@ -23,7 +23,8 @@ class AdManager : public rt::Component {
 public:
     static inline InstanceSlot<AdManager> instance;
     // Rewards earned since the app started (missions read it).
-    static inline ContextField<&GameContext::session, &SessionCounters::rewardsWatched> watchedRewardedPerSession;
+    static inline ContextField<&GameContext::session, &SessionCounters::rewardsWatched>
+        watchedRewardedPerSession;
     // Seconds from smallTime to bigTime; play scenes change it for later pacing clocks.
     static inline ContextField<&GameContext::shared, &SharedState::adTimeToLoad> timeToLoad;
 

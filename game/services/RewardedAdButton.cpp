@@ -8,7 +8,9 @@
 
 namespace game {
 
-rt::ui::Button* RewardedAdButton::button() const { return GetComponent<rt::ui::Button>(); }
+rt::ui::Button* RewardedAdButton::button() const {
+    return GetComponent<rt::ui::Button>();
+}
 
 void RewardedAdButton::Start() {
     if (auto* b = button()) b->onClick.AddListener(this, &RewardedAdButton::Press);

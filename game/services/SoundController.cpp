@@ -6,7 +6,9 @@
 
 namespace game {
 
-void SoundController::Awake() { instance = this; }
+void SoundController::Awake() {
+    instance = this;
+}
 
 void SoundController::Start() {
     audioSource = rt::Handle<rt::AudioSource>(GetComponent<rt::AudioSource>());
@@ -25,8 +27,10 @@ rt::AudioSource* SoundController::Source() {
 
 // Paused music goes on where it stopped; stopped music starts from the beginning.
 void SoundController::Resume(rt::AudioSource& s) {
-    if (s.isPaused()) s.UnPause();
-    else s.Play();
+    if (s.isPaused())
+        s.UnPause();
+    else
+        s.Play();
 }
 
 void SoundController::Mute() {

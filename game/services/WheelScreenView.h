@@ -4,7 +4,8 @@
 namespace game {
 
 struct WheelScreenView {
-    static inline ContextField<&GameContext::shared, &SharedState::wheelWasOpened> wheelWasOpened; // since the last Play
+    static inline ContextField<&GameContext::shared, &SharedState::wheelWasOpened>
+        wheelWasOpened; // since the last Play
     static inline ContextField<&GameContext::shared, &SharedState::wheelIsOpen> wheelIsOpen;
     static inline ContextField<&GameContext::session, &SessionCounters::wheelSpins> spinnedPerSession;
 };

@@ -27,13 +27,19 @@ AnimationState* Animation::Find(std::string_view name) {
     return nullptr;
 }
 
-bool Animation::HasClip(std::string_view name) const { return (*this)[name] != nullptr; }
-AnimationState* Animation::operator[](std::string_view name) { return Find(name); }
+bool Animation::HasClip(std::string_view name) const {
+    return (*this)[name] != nullptr;
+}
+AnimationState* Animation::operator[](std::string_view name) {
+    return Find(name);
+}
 const AnimationState* Animation::operator[](std::string_view name) const {
     return const_cast<Animation*>(this)->Find(name);
 }
 
-bool Animation::Play() { return Play(clip); }
+bool Animation::Play() {
+    return Play(clip);
+}
 
 bool Animation::Play(std::string_view name) {
     AnimationState* target = Find(name);
@@ -120,12 +126,16 @@ void Animation::LoadClips() {
     loaded_ = true;
     for (const AssetPath& p : clips) {
         std::string why;
-        if (auto c = AnimationClip::Load(p.path, &why)) AddClip(c);
-        else Log::Warning("Animation on '" + object().name + "': " + why);
+        if (auto c = AnimationClip::Load(p.path, &why))
+            AddClip(c);
+        else
+            Log::Warning("Animation on '" + object().name + "': " + why);
     }
 }
 
-void Animation::Awake() { LoadClips(); }
+void Animation::Awake() {
+    LoadClips();
+}
 
 void Animation::OnEnable() {
     if (playAutomatically && !clip.empty() && !isPlaying()) Play(clip);

@@ -20,12 +20,18 @@ struct PropName {
     AnimProperty prop;
 };
 constexpr PropName kProps[] = {
-    {"localPosition.x", AnimProperty::PositionX}, {"localPosition.y", AnimProperty::PositionY},
-    {"localPosition.z", AnimProperty::PositionZ}, {"localScale.x", AnimProperty::ScaleX},
-    {"localScale.y", AnimProperty::ScaleY},       {"localScale.z", AnimProperty::ScaleZ},
-    {"rotation.z", AnimProperty::RotationZ},      {"localEulerAngles.z", AnimProperty::RotationZ},
-    {"color.r", AnimProperty::ColorR},            {"color.g", AnimProperty::ColorG},
-    {"color.b", AnimProperty::ColorB},            {"color.a", AnimProperty::ColorA},
+    {"localPosition.x", AnimProperty::PositionX},
+    {"localPosition.y", AnimProperty::PositionY},
+    {"localPosition.z", AnimProperty::PositionZ},
+    {"localScale.x", AnimProperty::ScaleX},
+    {"localScale.y", AnimProperty::ScaleY},
+    {"localScale.z", AnimProperty::ScaleZ},
+    {"rotation.z", AnimProperty::RotationZ},
+    {"localEulerAngles.z", AnimProperty::RotationZ},
+    {"color.r", AnimProperty::ColorR},
+    {"color.g", AnimProperty::ColorG},
+    {"color.b", AnimProperty::ColorB},
+    {"color.a", AnimProperty::ColorA},
     {"alpha", AnimProperty::ColorA},
 };
 
@@ -45,7 +51,8 @@ float FloatCurve::Evaluate(float t) const {
     if (keys.empty()) return 0;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     float span = b.time - a.time;
@@ -70,15 +77,20 @@ float AnimationClip::LocalTime(float stateTime) const {
     return std::clamp(stateTime, 0.0f, length);
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::string defaultName, std::string* why) {
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::string defaultName,
+                                                       std::string* why) {
     if (!j.is_object()) return Fail(why, "a clip must be a JSON object");
     auto clip = std::make_shared<AnimationClip>();
-    clip->name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::move(defaultName);
+    clip->name =
+        j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : std::move(defaultName);
     if (j.contains("wrapMode")) {
         std::string w = j["wrapMode"].is_string() ? j["wrapMode"].get<std::string>() : "";
-        if (w == "once") clip->wrapMode = WrapMode::Once;
-        else if (w == "loop") clip->wrapMode = WrapMode::Loop;
-        else return Fail(why, "wrapMode must be \"once\" or \"loop\"");
+        if (w == "once")
+            clip->wrapMode = WrapMode::Once;
+        else if (w == "loop")
+            clip->wrapMode = WrapMode::Loop;
+        else
+            return Fail(why, "wrapMode must be \"once\" or \"loop\"");
     }
     float lastKey = 0;
     if (j.contains("curves")) {
@@ -92,7 +104,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
                 prop = key.substr(colon + 1);
             }
             const Json& keys = it.value();
-            if (!keys.is_array() || keys.empty()) return Fail(why, key + ": expected a non-empty array of [time, value]");
+            if (!keys.is_array() || keys.empty())
+                return Fail(why, key + ": expected a non-empty array of [time, value]");
             if (prop == "active") {
                 ActiveCurve c{path, {}};
                 for (const Json& k : keys) {
@@ -100,7 +113,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
                         return Fail(why, key + ": each step is [time, true|false]");
                     c.steps.push_back({k[0].get<float>(), k[1].get<bool>()});
                 }
-                std::stable_sort(c.steps.begin(), c.steps.end(), [](auto& a, auto& b) { return a.time < b.time; });
+                std::stable_sort(c.steps.begin(), c.steps.end(),
+                                 [](auto& a, auto& b) { return a.time < b.time; });
                 lastKey = std::max(lastKey, c.steps.back().time);
                 clip->activeCurves.push_back(std::move(c));
                 continue;
@@ -121,7 +135,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
         }
     }
     if (j.contains("length")) {
-        if (!j["length"].is_number() || j["length"].get<float>() < 0) return Fail(why, "length must be a number >= 0");
+        if (!j["length"].is_number() || j["length"].get<float>() < 0)
+            return Fail(why, "length must be a number >= 0");
         clip->length = j["length"].get<float>();
     } else {
         clip->length = lastKey; // the last key ends the clip
@@ -131,10 +146,13 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view assetPath, std::string* why) {
     const std::string name = std::filesystem::path(std::string(assetPath)).stem().string();
-    return Cache().Get(assetPath, why, [&](const Json& j, std::string* err) { return FromJson(j, name, err); });
+    return Cache().Get(assetPath, why,
+                       [&](const Json& j, std::string* err) { return FromJson(j, name, err); });
 }
 
-void AnimationClip::ClearCache() { Cache().Clear(); }
+void AnimationClip::ClearCache() {
+    Cache().Clear();
+}
 
 void ApplyClipSamples(Object& root, std::span<const ClipSample> samples) {
     struct Acc {
@@ -159,7 +177,9 @@ void ApplyClipSamples(Object& root, std::span<const ClipSample> samples) {
             if (auto v = c.Evaluate(t); v && s.weight > steps[c.path].weight) steps[c.path] = {*v, s.weight};
     }
 
-    auto target = [&root](std::string_view path) -> Object* { return path.empty() ? &root : root.FindChild(path); };
+    auto target = [&root](std::string_view path) -> Object* {
+        return path.empty() ? &root : root.FindChild(path);
+    };
     // Values come grouped by path (map order), so each object's transform and colour change once.
     for (auto it = values.begin(); it != values.end();) {
         std::string_view path = it->first.first;
@@ -178,17 +198,50 @@ void ApplyClipSamples(Object& root, std::span<const ClipSample> samples) {
         for (; it != values.end() && it->first.first == path; ++it) {
             float v = it->second.sum / it->second.weight;
             switch (it->first.second) {
-            case AnimProperty::PositionX: pos.x = v; posSet = true; break;
-            case AnimProperty::PositionY: pos.y = v; posSet = true; break;
-            case AnimProperty::PositionZ: pos.z = v; posSet = true; break;
-            case AnimProperty::ScaleX: scale.x = v; scaleSet = true; break;
-            case AnimProperty::ScaleY: scale.y = v; scaleSet = true; break;
-            case AnimProperty::ScaleZ: scale.z = v; scaleSet = true; break;
-            case AnimProperty::RotationZ: rot = v; rotSet = true; break;
-            case AnimProperty::ColorR: color.r = v; channel[0] = colorSet = true; break;
-            case AnimProperty::ColorG: color.g = v; channel[1] = colorSet = true; break;
-            case AnimProperty::ColorB: color.b = v; channel[2] = colorSet = true; break;
-            case AnimProperty::ColorA: color.a = v; channel[3] = colorSet = true; break;
+            case AnimProperty::PositionX:
+                pos.x = v;
+                posSet = true;
+                break;
+            case AnimProperty::PositionY:
+                pos.y = v;
+                posSet = true;
+                break;
+            case AnimProperty::PositionZ:
+                pos.z = v;
+                posSet = true;
+                break;
+            case AnimProperty::ScaleX:
+                scale.x = v;
+                scaleSet = true;
+                break;
+            case AnimProperty::ScaleY:
+                scale.y = v;
+                scaleSet = true;
+                break;
+            case AnimProperty::ScaleZ:
+                scale.z = v;
+                scaleSet = true;
+                break;
+            case AnimProperty::RotationZ:
+                rot = v;
+                rotSet = true;
+                break;
+            case AnimProperty::ColorR:
+                color.r = v;
+                channel[0] = colorSet = true;
+                break;
+            case AnimProperty::ColorG:
+                color.g = v;
+                channel[1] = colorSet = true;
+                break;
+            case AnimProperty::ColorB:
+                color.b = v;
+                channel[2] = colorSet = true;
+                break;
+            case AnimProperty::ColorA:
+                color.a = v;
+                channel[3] = colorSet = true;
+                break;
             }
         }
         if (!o) continue;

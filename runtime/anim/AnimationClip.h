@@ -22,10 +22,17 @@ namespace rt {
 class Object;
 
 enum class AnimProperty : uint8_t {
-    PositionX, PositionY, PositionZ,
-    ScaleX, ScaleY, ScaleZ,
+    PositionX,
+    PositionY,
+    PositionZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
     RotationZ, // degrees
-    ColorR, ColorG, ColorB, ColorA,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,
 };
 
 enum class WrapMode : uint8_t { Once, Loop };

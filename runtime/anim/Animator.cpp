@@ -5,7 +5,6 @@
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 
-
 namespace rt {
 
 namespace {
@@ -48,16 +47,24 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
             param.name = Str(p, "name");
             std::string type = Str(p, "type");
             if (param.name.empty()) return Fail(why, "a parameter needs a name");
-            if (c->FindParameter(param.name) >= 0) return Fail(why, "parameter '" + param.name + "' given twice");
-            if (type == "int") param.type = AnimatorParameter::Type::Int;
-            else if (type == "bool") param.type = AnimatorParameter::Type::Bool;
-            else if (type == "trigger") param.type = AnimatorParameter::Type::Trigger;
-            else return Fail(why, "parameter '" + param.name + "': type must be int, bool or trigger");
+            if (c->FindParameter(param.name) >= 0)
+                return Fail(why, "parameter '" + param.name + "' given twice");
+            if (type == "int")
+                param.type = AnimatorParameter::Type::Int;
+            else if (type == "bool")
+                param.type = AnimatorParameter::Type::Bool;
+            else if (type == "trigger")
+                param.type = AnimatorParameter::Type::Trigger;
+            else
+                return Fail(why, "parameter '" + param.name + "': type must be int, bool or trigger");
             if (p.contains("default")) {
                 const Json& d = p["default"];
-                if (d.is_boolean()) param.defaultValue = d.get<bool>() ? 1 : 0;
-                else if (d.is_number_integer()) param.defaultValue = d.get<int>();
-                else return Fail(why, "parameter '" + param.name + "': default must be an integer or boolean");
+                if (d.is_boolean())
+                    param.defaultValue = d.get<bool>() ? 1 : 0;
+                else if (d.is_number_integer())
+                    param.defaultValue = d.get<int>();
+                else
+                    return Fail(why, "parameter '" + param.name + "': default must be an integer or boolean");
             }
             c->parameters.push_back(std::move(param));
         }
@@ -83,14 +90,16 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                 if (!st.clip) return Fail(why, "state '" + st.name + "': " + err);
             }
             if (sj.contains("speed")) {
-                if (!sj["speed"].is_number()) return Fail(why, "state '" + st.name + "': speed must be a number");
+                if (!sj["speed"].is_number())
+                    return Fail(why, "state '" + st.name + "': speed must be a number");
                 st.speed = sj["speed"].get<float>();
             }
             layer.states.push_back(std::move(st));
         }
         std::string def = Str(lj, "default");
         layer.defaultState = def.empty() ? 0 : layer.Find(def);
-        if (layer.defaultState < 0) return Fail(why, "layer '" + layer.name + "': no default state '" + def + "'");
+        if (layer.defaultState < 0)
+            return Fail(why, "layer '" + layer.name + "': no default state '" + def + "'");
         if (lj.contains("transitions")) {
             for (const Json& tj : lj["transitions"]) {
                 AnimatorTransition t;
@@ -116,13 +125,20 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                         auto type = c->parameters[cond.param].type;
                         std::string mode = Str(cj, "mode");
                         using M = AnimatorCondition::Mode;
-                        if (mode.empty() || mode == "if") cond.mode = M::If;
-                        else if (mode == "ifNot") cond.mode = M::IfNot;
-                        else if (mode == "equals") cond.mode = M::Equals;
-                        else if (mode == "notEqual") cond.mode = M::NotEqual;
-                        else if (mode == "greater") cond.mode = M::Greater;
-                        else if (mode == "less") cond.mode = M::Less;
-                        else return Fail(why, label + ": unknown condition mode '" + mode + "'");
+                        if (mode.empty() || mode == "if")
+                            cond.mode = M::If;
+                        else if (mode == "ifNot")
+                            cond.mode = M::IfNot;
+                        else if (mode == "equals")
+                            cond.mode = M::Equals;
+                        else if (mode == "notEqual")
+                            cond.mode = M::NotEqual;
+                        else if (mode == "greater")
+                            cond.mode = M::Greater;
+                        else if (mode == "less")
+                            cond.mode = M::Less;
+                        else
+                            return Fail(why, label + ": unknown condition mode '" + mode + "'");
                         bool compare = cond.mode != M::If && cond.mode != M::IfNot;
                         if (type == AnimatorParameter::Type::Trigger && cond.mode != M::If)
                             return Fail(why, label + ": a trigger condition has no mode");
@@ -146,11 +162,14 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
     return c;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view assetPath, std::string* why) {
+std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view assetPath,
+                                                                   std::string* why) {
     return Cache().Get(assetPath, why, [](const Json& j, std::string* err) { return FromJson(j, err); });
 }
 
-void AnimatorController::ClearCache() { Cache().Clear(); }
+void AnimatorController::ClearCache() {
+    Cache().Clear();
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     ctrl_ = std::move(c);
@@ -169,7 +188,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
 int Animator::Param(std::string_view name, AnimatorParameter::Type type) const {
     int i = ctrl_ ? ctrl_->FindParameter(name) : -1;
     if (i < 0 || ctrl_->parameters[i].type != type) {
-        Log::Warning("Animator on '" + object().name + "': no parameter '" + std::string(name) + "' of that type");
+        Log::Warning("Animator on '" + object().name + "': no parameter '" + std::string(name) +
+                     "' of that type");
         return -1;
     }
     return i;
@@ -237,12 +257,24 @@ bool Animator::Passes(const AnimatorTransition& t, const LayerState& ls, const A
         int v = values_[c.param];
         bool ok = false;
         switch (c.mode) {
-        case M::If: ok = v != 0; break;
-        case M::IfNot: ok = v == 0; break;
-        case M::Equals: ok = v == c.value; break;
-        case M::NotEqual: ok = v != c.value; break;
-        case M::Greater: ok = v > c.value; break;
-        case M::Less: ok = v < c.value; break;
+        case M::If:
+            ok = v != 0;
+            break;
+        case M::IfNot:
+            ok = v == 0;
+            break;
+        case M::Equals:
+            ok = v == c.value;
+            break;
+        case M::NotEqual:
+            ok = v != c.value;
+            break;
+        case M::Greater:
+            ok = v > c.value;
+            break;
+        case M::Less:
+            ok = v < c.value;
+            break;
         }
         if (!ok) return false;
     }
@@ -308,7 +340,8 @@ void Animator::ApplyPose() {
         const LayerState& ls = layers_[li];
         ClipSample samples[2];
         int n = 0;
-        float w = ls.next >= 0 && ls.blendDuration > 0 ? std::min(ls.blendElapsed / ls.blendDuration, 1.0f) : 0;
+        float w =
+            ls.next >= 0 && ls.blendDuration > 0 ? std::min(ls.blendElapsed / ls.blendDuration, 1.0f) : 0;
         samples[n++] = {layer.states[ls.current].clip.get(), ls.time, 1 - w};
         if (ls.next >= 0) samples[n++] = {layer.states[ls.next].clip.get(), ls.nextTime, w};
         ApplyClipSamples(object(), std::span<const ClipSample>(samples, n));

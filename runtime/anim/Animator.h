@@ -5,8 +5,10 @@
 //     "layers": [ { "name": "Base", "default": "Idle",
 //       "states": [ {"name": "Idle", "clip": "anim/idle.json", "speed": 1}, {"name": "Win", "clip": {...}} ],
 //       "transitions": [ {"from": "Idle", "to": "Win", "exitTime": 0.5, "duration": 0.2,
-//                         "conditions": [ {"param": "go"}, {"param": "stars", "mode": "greater", "value": 2} ]},
-//                        {"from": "Any", "to": "Idle", "conditions": [ {"param": "stars", "mode": "equals", "value": 0} ]} ] } ] }
+//                         "conditions": [ {"param": "go"}, {"param": "stars", "mode": "greater", "value": 2}
+//                         ]},
+//                        {"from": "Any", "to": "Idle", "conditions": [ {"param": "stars", "mode": "equals",
+//                        "value": 0} ]} ] } ] }
 //
 // A state's clip is a content path or an inline clip. A transition needs conditions, an exit time
 // (normalized time of the state it leaves), or both; from "Any" it may leave every other state.
@@ -65,7 +67,8 @@ public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
 
-    static std::shared_ptr<const AnimatorController> Load(std::string_view assetPath, std::string* why = nullptr);
+    static std::shared_ptr<const AnimatorController> Load(std::string_view assetPath,
+                                                          std::string* why = nullptr);
     static std::shared_ptr<AnimatorController> FromJson(const Json& j, std::string* why);
     static void ClearCache();
     int FindParameter(std::string_view name) const;
@@ -89,7 +92,9 @@ public:
     // Jumps to a state at a normalized time, cancelling any transition.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0);
     std::string GetCurrentStateName(int layer = 0) const;
-    bool IsInState(std::string_view state, int layer = 0) const { return GetCurrentStateName(layer) == state; }
+    bool IsInState(std::string_view state, int layer = 0) const {
+        return GetCurrentStateName(layer) == state;
+    }
     float GetCurrentNormalizedTime(int layer = 0) const;
     bool IsInTransition(int layer = 0) const;
     int layerCount() const { return static_cast<int>(layers_.size()); }

@@ -75,7 +75,9 @@ void VideoPlayer::Stop() {
     time_ = 0;
 }
 
-double VideoPlayer::length() const { return frameRate_ > 0 ? frames_.size() / static_cast<double>(frameRate_) : 0; }
+double VideoPlayer::length() const {
+    return frameRate_ > 0 ? frames_.size() / static_cast<double>(frameRate_) : 0;
+}
 
 void VideoPlayer::SetTime(double seconds) {
     if (!std::isfinite(seconds)) return;
@@ -97,7 +99,9 @@ void VideoPlayer::OnEnable() {
     if (playOnAwake && !source.empty()) Play();
 }
 
-void VideoPlayer::OnDisable() { Stop(); }
+void VideoPlayer::OnDisable() {
+    Stop();
+}
 
 void VideoPlayer::Update() {
     if (!playing_) return;

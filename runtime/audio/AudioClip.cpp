@@ -17,10 +17,12 @@ namespace rt {
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 std::shared_ptr<const PcmData> Fail(std::string* why, std::string what) {
@@ -81,8 +83,8 @@ std::shared_ptr<const PcmData> AudioClip::DecodeWav(const uint8_t* data, std::si
     bool pcm16 = format == 1 && bits == 16;
     bool float32 = format == 3 && bits == 32;
     if (!pcm16 && !float32)
-        return Fail(why, "unsupported sample format (format " + std::to_string(format) + ", " + std::to_string(bits) +
-                             " bits); PCM16 and float32 are supported");
+        return Fail(why, "unsupported sample format (format " + std::to_string(format) + ", " +
+                             std::to_string(bits) + " bits); PCM16 and float32 are supported");
 
     auto out = std::make_shared<PcmData>();
     out->channels = channels;
@@ -121,7 +123,8 @@ std::shared_ptr<const PcmData> AudioClip::DecodeOgg(const uint8_t* data, std::si
     out->channels = channels;
     out->sampleRate = rate;
     out->samples.resize(static_cast<std::size_t>(frames) * channels);
-    for (std::size_t i = 0; i < out->samples.size(); ++i) out->samples[i] = decoded[i] / 32768.0f;
+    for (std::size_t i = 0; i < out->samples.size(); ++i)
+        out->samples[i] = decoded[i] / 32768.0f;
     std::free(decoded);
     return out;
 }
@@ -150,8 +153,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view assetPath, std::stri
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> interleaved, int channels,
-                                                  int sampleRate) {
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> interleaved,
+                                                  int channels, int sampleRate) {
     auto pcm = std::make_shared<PcmData>();
     pcm->channels = std::max(channels, 1);
     pcm->sampleRate = std::max(sampleRate, 1);
@@ -164,7 +167,9 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
     return clip;
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::ClearCache() {
+    Cache().clear();
+}
 
 bool AudioClip::LoadAudioData() {
     if (state_ == LoadState::Loaded) return true;
@@ -176,9 +181,12 @@ bool AudioClip::LoadAudioData() {
     if (file) {
         std::ifstream in(*file, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (EndsWith(name_, ".wav")) pcm = DecodeWav(bytes.data(), bytes.size(), &why);
-        else if (EndsWith(name_, ".ogg")) pcm = DecodeOgg(bytes.data(), bytes.size(), &why);
-        else why = "unknown audio file type (expected .wav or .ogg)";
+        if (EndsWith(name_, ".wav"))
+            pcm = DecodeWav(bytes.data(), bytes.size(), &why);
+        else if (EndsWith(name_, ".ogg"))
+            pcm = DecodeOgg(bytes.data(), bytes.size(), &why);
+        else
+            why = "unknown audio file type (expected .wav or .ogg)";
     }
     if (!pcm) {
         state_ = LoadState::Failed;
@@ -200,7 +208,9 @@ void AudioClip::UnloadAudioData() {
 }
 
 float AudioClip::length() const {
-    return pcm_ && pcm_->sampleRate > 0 ? static_cast<float>(pcm_->frames()) / static_cast<float>(pcm_->sampleRate) : 0;
+    return pcm_ && pcm_->sampleRate > 0
+               ? static_cast<float>(pcm_->frames()) / static_cast<float>(pcm_->sampleRate)
+               : 0;
 }
 
 } // namespace rt

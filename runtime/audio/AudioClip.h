@@ -28,8 +28,8 @@ public:
     // Get + LoadAudioData; nullptr (with `why` set) when the file is missing or cannot be decoded.
     static std::shared_ptr<AudioClip> Load(std::string_view assetPath, std::string* why = nullptr);
     // A clip made in code (tests, generated sounds); not cached.
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved, int channels,
-                                                  int sampleRate);
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved,
+                                                  int channels, int sampleRate);
     // Drops every cached clip (sources keep the ones they hold).
     static void ClearCache();
 

@@ -12,16 +12,23 @@ std::atomic<float> gListenerVolume{1.0f};
 std::atomic<bool> gListenerPause{false};
 } // namespace
 
-float AudioListener::volume() { return gListenerVolume.load(std::memory_order_relaxed); }
+float AudioListener::volume() {
+    return gListenerVolume.load(std::memory_order_relaxed);
+}
 void AudioListener::SetVolume(float v) {
     gListenerVolume.store(std::isfinite(v) ? std::max(v, 0.0f) : 0.0f, std::memory_order_relaxed);
 }
-bool AudioListener::pause() { return gListenerPause.load(std::memory_order_relaxed); }
-void AudioListener::SetPause(bool paused) { gListenerPause.store(paused, std::memory_order_relaxed); }
+bool AudioListener::pause() {
+    return gListenerPause.load(std::memory_order_relaxed);
+}
+void AudioListener::SetPause(bool paused) {
+    gListenerPause.store(paused, std::memory_order_relaxed);
+}
 
 AudioMixer::AudioMixer(int sampleRate) : sampleRate_(std::max(sampleRate, 1)), queue_(kQueueSize) {
     freeVoices_.reserve(kMaxVoices);
-    for (int i = kMaxVoices - 1; i >= 0; --i) freeVoices_.push_back(i);
+    for (int i = kMaxVoices - 1; i >= 0; --i)
+        freeVoices_.push_back(i);
 }
 
 AudioMixer::~AudioMixer() = default;
@@ -91,7 +98,8 @@ bool AudioMixer::TryPush(Command& c) {
 
 void AudioMixer::FlushPending() {
     std::size_t done = 0;
-    while (done < overflow_.size() && TryPush(overflow_[done])) ++done;
+    while (done < overflow_.size() && TryPush(overflow_[done]))
+        ++done;
     overflow_.erase(overflow_.begin(), overflow_.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
@@ -135,7 +143,9 @@ void AudioMixer::Apply(Command& c) {
         v.paused = false;
         v.pos = 0;
         break;
-    case Op::Params: v.params = c.params; break;
+    case Op::Params:
+        v.params = c.params;
+        break;
     case Op::Play:
         v.playing = v.pcm && v.pcm->frames() > 0;
         v.paused = false;
@@ -144,13 +154,17 @@ void AudioMixer::Apply(Command& c) {
     case Op::Pause:
         if (v.playing) v.paused = true;
         break;
-    case Op::Resume: v.paused = false; break;
+    case Op::Resume:
+        v.paused = false;
+        break;
     case Op::Stop:
         v.playing = false;
         v.paused = false;
         v.pos = 0;
         break;
-    case Op::Seek: v.pos = c.frame; break;
+    case Op::Seek:
+        v.pos = c.frame;
+        break;
     case Op::Release: {
         uint64_t seq = v.seq;
         v = Voice{};
@@ -195,8 +209,10 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float gain) {
         out[2 * i + 1] += r * gain;
         pos += step;
         if (loop) {
-            if (pos >= len) pos -= len * std::floor(pos / len);
-            else if (pos < 0) pos += len * std::ceil(-pos / len);
+            if (pos >= len)
+                pos -= len * std::floor(pos / len);
+            else if (pos < 0)
+                pos += len * std::ceil(-pos / len);
             if (pos >= len) pos = 0; // rounding at the seam
         }
     }

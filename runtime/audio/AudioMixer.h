@@ -103,8 +103,8 @@ private:
     uint64_t nextSeq_ = 1;          // main thread only
     std::vector<int> freeVoices_;   // main thread only
 
-    std::array<Voice, kMaxVoices> voices_;           // mixing side only
-    std::array<Published, kMaxVoices> published_;    // written by mixing side, read by main
+    std::array<Voice, kMaxVoices> voices_;        // mixing side only
+    std::array<Published, kMaxVoices> published_; // written by mixing side, read by main
 };
 
 } // namespace rt

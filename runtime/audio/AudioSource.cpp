@@ -9,9 +9,13 @@
 
 namespace rt {
 
-AudioSource::~AudioSource() { ReleaseVoice(); }
+AudioSource::~AudioSource() {
+    ReleaseVoice();
+}
 
-AudioMixer* AudioSource::Mixer() const { return mixer_.lock().get(); }
+AudioMixer* AudioSource::Mixer() const {
+    return mixer_.lock().get();
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> c) {
     Stop();
@@ -82,8 +86,10 @@ void AudioSource::Play() {
     if (!EnsureVoice()) return;
     SendParams();
     double start = 0;
-    if (startAt_) start = *startAt_;
-    else if (pitch < 0) start = static_cast<double>(bound_->frames() - 1); // backwards starts at the end
+    if (startAt_)
+        start = *startAt_;
+    else if (pitch < 0)
+        start = static_cast<double>(bound_->frames() - 1); // backwards starts at the end
     startAt_.reset();
     lastSeq_ = Mixer()->Play(voice_, start);
     local_ = {bound_->frames() > 0, false, start};
@@ -147,11 +153,17 @@ void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { ReleaseVoice(); }
+void AudioSource::OnDestroy() {
+    ReleaseVoice();
+}
 
-void AudioSource::LateUpdate() { SendParams(); }
+void AudioSource::LateUpdate() {
+    SendParams();
+}
 
 RT_REGISTER_COMPONENT(AudioSource, "AudioSource") {
     t.Field("clip", &AudioSource::clip);

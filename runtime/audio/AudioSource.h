@@ -61,9 +61,9 @@ private:
     int voice_ = -1;
     std::shared_ptr<const PcmData> bound_; // what the voice has; keeps the samples alive
     AudioMixer::Params sent_;
-    uint64_t lastSeq_ = 0;               // last transport command sent
-    View local_;                         // state right after that command
-    std::optional<double> startAt_;      // set while stopped by SetTime: where the next Play starts
+    uint64_t lastSeq_ = 0;          // last transport command sent
+    View local_;                    // state right after that command
+    std::optional<double> startAt_; // set while stopped by SetTime: where the next Play starts
 };
 
 } // namespace rt

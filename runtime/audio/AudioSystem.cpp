@@ -14,7 +14,8 @@ AudioSystem* gCurrent = nullptr;
 
 void MixCallback(void* user, Uint8* stream, int bytes) {
     auto* mixer = static_cast<AudioMixer*>(user);
-    mixer->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
+    mixer->Mix(reinterpret_cast<float*>(stream),
+               bytes / static_cast<int>(sizeof(float) * AudioMixer::kChannels));
 }
 } // namespace
 
@@ -45,7 +46,8 @@ AudioSystem::AudioSystem(Output output, int sampleRate) : mixer_(std::make_share
             // No allowed changes: SDL converts to whatever the hardware wants, the mixer keeps its rate.
             dev->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
             if (dev->id == 0) {
-                Log::Warning(std::string("Audio: no output device (") + SDL_GetError() + "), playing silently");
+                Log::Warning(std::string("Audio: no output device (") + SDL_GetError() +
+                             "), playing silently");
             } else {
                 SDL_PauseAudioDevice(dev->id, 0);
                 device_ = std::move(dev);
@@ -61,7 +63,9 @@ AudioSystem::~AudioSystem() {
     if (gCurrent == this) gCurrent = previous_;
 }
 
-AudioSystem* AudioSystem::Current() { return gCurrent; }
+AudioSystem* AudioSystem::Current() {
+    return gCurrent;
+}
 
 void AudioSystem::FrameBegin(float unscaledDt) {
     if (device_) return;
@@ -79,6 +83,8 @@ void AudioSystem::FrameBegin(float unscaledDt) {
     } while (frames > 0);
 }
 
-void AudioSystem::FrameEnd() { mixer_->FlushPending(); }
+void AudioSystem::FrameEnd() {
+    mixer_->FlushPending();
+}
 
 } // namespace rt

@@ -14,8 +14,12 @@ std::filesystem::path& Root() {
 }
 } // namespace
 
-const std::filesystem::path& ContentRoot() { return Root(); }
-void SetContentRoot(std::filesystem::path root) { Root() = std::move(root); }
+const std::filesystem::path& ContentRoot() {
+    return Root();
+}
+void SetContentRoot(std::filesystem::path root) {
+    Root() = std::move(root);
+}
 
 std::optional<std::filesystem::path> ResolveAsset(std::string_view relative, std::string* why) {
     std::filesystem::path rel{std::string(relative)};

@@ -23,7 +23,8 @@ bool Codec<Color>::Read(const Json& j, Color& v, ReadContext& c) {
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             return (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : -1;
         };
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return c.Fail("expected a colour like \"#RRGGBB\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            return c.Fail("expected a colour like \"#RRGGBB\"");
         float comp[4] = {1, 1, 1, 1};
         for (std::size_t k = 0; k * 2 + 1 < s.size(); ++k) {
             int hi = hex(s[1 + 2 * k]), lo = hex(s[2 + 2 * k]);

@@ -26,9 +26,9 @@ struct ReadContext {
     std::string error;    // set by a failing reader
     // Check pass: values are validated and references only looked up, nothing is built.
     bool checking = false;
-    std::function<bool(std::string_view path)> pathExists;  // check pass
-    std::function<Object*(std::string_view path)> resolve;  // build pass (after all objects exist)
-    std::vector<std::function<void()>> fixups;              // run once every object of the file exists
+    std::function<bool(std::string_view path)> pathExists; // check pass
+    std::function<Object*(std::string_view path)> resolve; // build pass (after all objects exist)
+    std::vector<std::function<void()>> fixups;             // run once every object of the file exists
 
     bool Fail(std::string what) {
         error = std::move(what);
@@ -151,12 +151,14 @@ template <class T> struct Codec<std::vector<T>> {
     }
     static Json Write(const std::vector<T>& v) {
         Json a = Json::array();
-        for (const auto& x : v) a.push_back(Codec<T>::Write(x));
+        for (const auto& x : v)
+            a.push_back(Codec<T>::Write(x));
         return a;
     }
     static void Copy(std::vector<T>& dst, const std::vector<T>& src, const ObjectRemap& remap) {
         dst.resize(src.size());
-        for (std::size_t i = 0; i < src.size(); ++i) Codec<T>::Copy(dst[i], src[i], remap);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            Codec<T>::Copy(dst[i], src[i], remap);
     }
 };
 
@@ -175,7 +177,8 @@ template <class T> struct Codec<Handle<T>> {
             return true;
         }
         if (c.checking) {
-            if (c.pathExists && !c.pathExists(path)) return c.Fail("no object at path '" + path + "' in this file");
+            if (c.pathExists && !c.pathExists(path))
+                return c.Fail("no object at path '" + path + "' in this file");
             return true;
         }
         auto resolve = c.resolve;
@@ -186,7 +189,8 @@ template <class T> struct Codec<Handle<T>> {
                 v = Handle<Object>(o);
             } else {
                 T* comp = o ? o->GetComponent<T>() : nullptr;
-                if (o && !comp) Log::Warning(where + ": object '" + path + "' has no component of the field's type");
+                if (o && !comp)
+                    Log::Warning(where + ": object '" + path + "' has no component of the field's type");
                 v = Handle<T>(comp);
             }
         });
@@ -194,8 +198,10 @@ template <class T> struct Codec<Handle<T>> {
     }
     static Json Write(const Handle<T>& v) {
         if (!v) return nullptr;
-        if constexpr (std::is_same_v<T, Object>) return v->Path();
-        else return v->object().Path();
+        if constexpr (std::is_same_v<T, Object>)
+            return v->Path();
+        else
+            return v->object().Path();
     }
     static void Copy(Handle<T>& dst, const Handle<T>& src, const ObjectRemap& remap) {
         T* p = src.get();
@@ -204,8 +210,10 @@ template <class T> struct Codec<Handle<T>> {
             return;
         }
         const Object* o;
-        if constexpr (std::is_same_v<T, Object>) o = p;
-        else o = &p->object();
+        if constexpr (std::is_same_v<T, Object>)
+            o = p;
+        else
+            o = &p->object();
         auto it = remap.find(o);
         if (it == remap.end()) {
             dst = src; // points outside the cloned subtree: keep the same target
@@ -218,7 +226,8 @@ template <class T> struct Codec<Handle<T>> {
             auto srcList = o->GetComponents<T>();
             auto dstList = it->second->GetComponents<T>();
             std::size_t idx = 0;
-            while (idx < srcList.size() && srcList[idx] != p) ++idx;
+            while (idx < srcList.size() && srcList[idx] != p)
+                ++idx;
             dst = Handle<T>(idx < dstList.size() ? dstList[idx] : nullptr);
         }
     }

@@ -46,9 +46,9 @@ const NameNode* FindPath(const std::vector<NameNode>& roots, std::string_view pa
     }
 }
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",  "tag",   "layer",      "active",   "dontDestroyOnLoad",
-                                                        "position", "rotation", "scale", "template", "components",
-                                                        "children", "comment"};
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "name",     "tag",   "layer",    "active",     "dontDestroyOnLoad", "position",
+    "rotation", "scale", "template", "components", "children",          "comment"};
 
 class Checker {
 public:
@@ -67,7 +67,9 @@ public:
             if (!tmpl)
                 return Report(file_, loc + "/template",
                               "template '" + t.get<std::string>() + "' failed to load (" + g_lastError + ")");
-            if (tmpl->isScene) return Report(file_, loc + "/template", "'" + t.get<std::string>() + "' is a scene, not a template");
+            if (tmpl->isScene)
+                return Report(file_, loc + "/template",
+                              "'" + t.get<std::string>() + "' is a scene, not a template");
             // Graft the template's names so paths into the instance can be checked.
             Checker inner(tmpl->file);
             NameNode tn;
@@ -103,7 +105,8 @@ public:
         auto check = [&](const char* key, auto value) {
             if (!desc.contains(key)) return true;
             ctx.location = loc + "/" + key;
-            if (!Codec<decltype(value)>::Read(desc[key], value, ctx)) return Report(file_, ctx.location, ctx.error);
+            if (!Codec<decltype(value)>::Read(desc[key], value, ctx))
+                return Report(file_, ctx.location, ctx.error);
             return true;
         };
         if (!check("tag", std::string{}) || !check("layer", int{}) || !check("active", bool{}) ||
@@ -115,8 +118,11 @@ public:
             const Json& r = desc["rotation"];
             bool ok = r.is_number() || (r.is_array() && r.size() == 4);
             if (ok && r.is_array())
-                for (auto& x : r) ok = ok && x.is_number();
-            if (!ok) return Report(file_, loc + "/rotation", "expected a z angle in degrees or a quaternion [x, y, z, w]");
+                for (auto& x : r)
+                    ok = ok && x.is_number();
+            if (!ok)
+                return Report(file_, loc + "/rotation",
+                              "expected a z angle in degrees or a quaternion [x, y, z, w]");
         }
         if (desc.contains("scale") && !desc["scale"].is_number() && !check("scale", Vec3{})) return false;
         if (desc.contains("components")) {
@@ -151,7 +157,8 @@ private:
                 continue;
             }
             const FieldInfo* f = type->FindField(k);
-            if (!f) return Report(file_, loc + "/" + k, "component '" + typeName + "' has no field '" + k + "'");
+            if (!f)
+                return Report(file_, loc + "/" + k, "component '" + typeName + "' has no field '" + k + "'");
             ctx.location = loc + "/" + k;
             if (!f->read(*scratch, v, ctx)) return Report(file_, ctx.location, ctx.error);
         }
@@ -164,7 +171,8 @@ private:
 std::shared_ptr<const PreparedFile> PrepareParsed(std::string name, Json doc) {
     auto pf = std::make_shared<PreparedFile>();
     pf->file = name;
-    pf->isScene = doc.is_object() && doc.contains("objects") && !doc.contains("name") && !doc.contains("components");
+    pf->isScene =
+        doc.is_object() && doc.contains("objects") && !doc.contains("name") && !doc.contains("components");
     Checker checker(name);
     std::vector<NameNode> roots;
     if (pf->isScene) {
@@ -250,7 +258,8 @@ Vec3 ReadScale(const Json& s) {
     return v;
 }
 
-Object* BuildObject(Engine& engine, const Json& desc, Transform* parent, BuildContext& ctx, const std::string& loc);
+Object* BuildObject(Engine& engine, const Json& desc, Transform* parent, BuildContext& ctx,
+                    const std::string& loc);
 
 // `inherited` holds the components a template brought: a listed component of the same type overrides
 // the next unused one of them instead of adding another.
@@ -279,9 +288,11 @@ void ApplyComponents(Object& obj, const Json& list, BuildContext& ctx, const std
             }
             const FieldInfo* f = type->FindField(k);
             rc.location = loc + "/components/" + std::to_string(i) + "/" + k;
-            if (f && !f->read(*c, v, rc)) Log::Error("Content " + ctx.file + ": " + rc.location + ": " + rc.error);
+            if (f && !f->read(*c, v, rc))
+                Log::Error("Content " + ctx.file + ": " + rc.location + ": " + rc.error);
         }
-        for (auto& fx : rc.fixups) ctx.fixups.push_back(std::move(fx));
+        for (auto& fx : rc.fixups)
+            ctx.fixups.push_back(std::move(fx));
     }
 }
 
@@ -306,11 +317,13 @@ Object* BuildTemplateInstance(Engine& engine, const PreparedFile& tmpl, Transfor
     inner.file = tmpl.file;
     Object* root = BuildObject(engine, tmpl.doc, parent, inner, "");
     inner.roots.push_back({root->name, root});
-    for (auto& fx : inner.fixups) fx();
+    for (auto& fx : inner.fixups)
+        fx();
     return root;
 }
 
-Object* BuildObject(Engine& engine, const Json& desc, Transform* parent, BuildContext& ctx, const std::string& loc) {
+Object* BuildObject(Engine& engine, const Json& desc, Transform* parent, BuildContext& ctx,
+                    const std::string& loc) {
     Object* obj = nullptr;
     if (desc.contains("template")) {
         auto tmpl = ContentLoader::Prepare(desc["template"].get<std::string>());
@@ -324,7 +337,8 @@ Object* BuildObject(Engine& engine, const Json& desc, Transform* parent, BuildCo
     if (desc.contains("components")) {
         std::vector<Component*> inherited;
         if (desc.contains("template"))
-            for (auto& c : obj->components()) inherited.push_back(c.get());
+            for (auto& c : obj->components())
+                inherited.push_back(c.get());
         ApplyComponents(*obj, desc["components"], ctx, loc, std::move(inherited));
     }
     if (desc.contains("children")) {
@@ -393,14 +407,19 @@ std::vector<Object*> ContentLoader::Build(const PreparedFile& file, Transform* p
         built.push_back(o);
         ctx.roots.push_back({o->name, o});
     }
-    for (auto& fx : ctx.fixups) fx();
+    for (auto& fx : ctx.fixups)
+        fx();
     engine.EndBatch();
     return built;
 }
 
-void ContentLoader::ClearCache() { g_cache.clear(); }
+void ContentLoader::ClearCache() {
+    g_cache.clear();
+}
 
-const std::string& ContentLoader::LastError() { return g_lastError; }
+const std::string& ContentLoader::LastError() {
+    return g_lastError;
+}
 
 bool Codec<TemplateRef>::Read(const Json& j, TemplateRef& v, ReadContext& c) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
@@ -461,12 +480,14 @@ Object* CloneTree(Engine& engine, Object& src, Transform* parent, ObjectRemap& r
         pairs.push_back({nc, c.get()});
     }
     for (Transform* ch : children)
-        if (originals.count(&ch->object())) CloneTree(engine, ch->object(), &dst->transform(), remap, pairs, originals);
+        if (originals.count(&ch->object()))
+            CloneTree(engine, ch->object(), &dst->transform(), remap, pairs, originals);
     return dst;
 }
 } // namespace
 
-Object* Instantiate(Object& original, std::optional<Vec3> position, std::optional<Quat> rotation, Transform* parent) {
+Object* Instantiate(Object& original, std::optional<Vec3> position, std::optional<Quat> rotation,
+                    Transform* parent) {
     Engine& engine = Engine::Current();
     engine.BeginBatch();
     ObjectRemap remap;
@@ -481,7 +502,8 @@ Object* Instantiate(Object& original, std::optional<Vec3> position, std::optiona
     Object* root = CloneTree(engine, original, parent, remap, pairs, originals);
     for (auto& [dst, src] : pairs) {
         const TypeInfo* type = Registry::Get().FindFor(*src);
-        for (auto& f : type->fields) f.copy(*dst, *src, remap);
+        for (auto& f : type->fields)
+            f.copy(*dst, *src, remap);
     }
     root->transform().SetPosition(position.value_or(wp));
     root->transform().SetRotation(rotation.value_or(wr));

@@ -18,7 +18,8 @@ template <class T> class JsonAssetCache {
 public:
     // What `build(json, why)` made of the file, built on first use; nullptr with `why` set on failure
     // (failures are not cached, so a fixed file loads next time).
-    template <class Build> std::shared_ptr<const T> Get(std::string_view assetPath, std::string* why, Build&& build) {
+    template <class Build>
+    std::shared_ptr<const T> Get(std::string_view assetPath, std::string* why, Build&& build) {
         if (auto it = items_.find(assetPath); it != items_.end()) return it->second;
         std::string err;
         auto json = ReadJsonAsset(assetPath, &err);

@@ -7,11 +7,16 @@ namespace rt {
 
 const char* ArgKindName(ArgKind k) {
     switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Float: return "a number";
-    case ArgKind::String: return "a string";
-    case ArgKind::Bool: return "true or false";
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::Int:
+        return "an integer";
+    case ArgKind::Float:
+        return "a number";
+    case ArgKind::String:
+        return "a string";
+    case ArgKind::Bool:
+        return "true or false";
     }
     return "?";
 }
@@ -33,7 +38,8 @@ bool ArgFromJson(const Json& j, ArgKind kind, Arg& out, std::string& error) {
             out = static_cast<int>(v);
             return true;
         }
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
+        if (j.is_number_float() &&
+            j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
             out = static_cast<int>(j.get<double>());
             return true;
         }
@@ -79,7 +85,8 @@ void Registry::Insert(std::unique_ptr<TypeInfo> info) {
     if (auto it = types_.find(info->name); it != types_.end()) {
         // Registering the same type again is harmless: the app and fixtures may each register.
         if (it->second->cppType != info->cppType)
-            Log::Error("Component type name '" + info->name + "' is taken by another type; keeping the first");
+            Log::Error("Component type name '" + info->name +
+                       "' is taken by another type; keeping the first");
         return;
     }
     std::string key = info->name;
@@ -91,11 +98,14 @@ const TypeInfo* Registry::Find(std::string_view name) const {
     return it == types_.end() ? nullptr : it->second.get();
 }
 
-const TypeInfo* Registry::FindFor(const Component& c) const { return Find(c.TypeName()); }
+const TypeInfo* Registry::FindFor(const Component& c) const {
+    return Find(c.TypeName());
+}
 
 std::vector<std::string> Registry::Names() const {
     std::vector<std::string> out;
-    for (auto& [k, v] : types_) out.push_back(k);
+    for (auto& [k, v] : types_)
+        out.push_back(k);
     return out;
 }
 

@@ -59,8 +59,7 @@ public:
 
     // A data member of T (or of one of its bases).
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.read = [member](Component& c, const Json& j, ReadContext& ctx) {
@@ -104,16 +103,15 @@ public:
     }
 
     template <class C, class R>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Method(std::string name, R (C::*fn)()) {
+    requires std::is_base_of_v<C, T> TypeBuilder& Method(std::string name, R (C::*fn)()) {
         return AddMethod(std::move(name), ArgKind::None, [fn](T& t, const Arg&) { (t.*fn)(); });
     }
     template <class C, class R, class A>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Method(std::string name, R (C::*fn)(A)) {
+    requires std::is_base_of_v<C, T> TypeBuilder& Method(std::string name, R (C::*fn)(A)) {
         using P = std::remove_cvref_t<A>;
         if constexpr (std::is_same_v<P, bool>) {
-            return AddMethod(std::move(name), ArgKind::Bool, [fn](T& t, const Arg& a) { (t.*fn)(std::get<bool>(a)); });
+            return AddMethod(std::move(name), ArgKind::Bool,
+                             [fn](T& t, const Arg& a) { (t.*fn)(std::get<bool>(a)); });
         } else if constexpr (std::is_integral_v<P>) {
             return AddMethod(std::move(name), ArgKind::Int,
                              [fn](T& t, const Arg& a) { (t.*fn)(static_cast<P>(std::get<int>(a))); });
@@ -121,7 +119,8 @@ public:
             return AddMethod(std::move(name), ArgKind::Float,
                              [fn](T& t, const Arg& a) { (t.*fn)(static_cast<P>(std::get<float>(a))); });
         } else {
-            static_assert(std::is_constructible_v<P, std::string>, "operations take int, float, string or bool");
+            static_assert(std::is_constructible_v<P, std::string>,
+                          "operations take int, float, string or bool");
             return AddMethod(std::move(name), ArgKind::String,
                              [fn](T& t, const Arg& a) { (t.*fn)(P(std::get<std::string>(a))); });
         }
@@ -134,7 +133,8 @@ public:
 
 private:
     TypeBuilder& AddMethod(std::string name, ArgKind kind, std::function<void(T&, const Arg&)> fn) {
-        info_.methods.push_back({std::move(name), kind, [fn](Component& c, const Arg& a) { fn(static_cast<T&>(c), a); }});
+        info_.methods.push_back(
+            {std::move(name), kind, [fn](Component& c, const Arg& a) { fn(static_cast<T&>(c), a); }});
         return *this;
     }
     TypeInfo& info_;
@@ -176,9 +176,11 @@ bool CallOperation(Component& c, std::string_view method, const Json& arg, std::
 #define RT_REG_CAT2(a, b) a##b
 #define RT_REG_CAT(a, b) RT_REG_CAT2(a, b)
 #define RT_DECLARE_COMPONENT_REGISTRATION(Type) void RegisterComponent_##Type(::rt::Registry& registry)
-#define RT_REGISTER_COMPONENT(Type, Name)                                                                   \
-    static void rt_describe_##Type(::rt::TypeBuilder<Type>& t);                                             \
-    RT_DECLARE_COMPONENT_REGISTRATION(Type) { registry.Add<Type>(Name, &rt_describe_##Type); }             \
-    [[maybe_unused]] static const bool RT_REG_CAT(rt_registered_, __LINE__) =                              \
-        (RegisterComponent_##Type(::rt::Registry::Get()), true);                                            \
+#define RT_REGISTER_COMPONENT(Type, Name)                                                                    \
+    static void rt_describe_##Type(::rt::TypeBuilder<Type>& t);                                              \
+    RT_DECLARE_COMPONENT_REGISTRATION(Type) {                                                                \
+        registry.Add<Type>(Name, &rt_describe_##Type);                                                       \
+    }                                                                                                        \
+    [[maybe_unused]] static const bool RT_REG_CAT(rt_registered_, __LINE__) =                                \
+        (RegisterComponent_##Type(::rt::Registry::Get()), true);                                             \
     static void rt_describe_##Type([[maybe_unused]] ::rt::TypeBuilder<Type>& t)

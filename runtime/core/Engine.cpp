@@ -28,7 +28,8 @@ Engine::~Engine() {
     invokes_.clear();
     // Last root first: each is then at the back of roots_, which keeps a big teardown linear.
     auto roots = roots_;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) RemoveObjectNow(*it);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        RemoveObjectNow(*it);
     CompactLists();
     objects_.clear();
     if (g_current == this) g_current = previousCurrent_;
@@ -42,8 +43,12 @@ Engine& Engine::Current() {
     }
     return *g_current;
 }
-Engine* Engine::CurrentOrNull() { return g_current; }
-void Engine::MakeCurrent() { g_current = this; }
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
+void Engine::MakeCurrent() {
+    g_current = this;
+}
 
 const std::string& Engine::InternTypeName(const std::string& name) {
     for (auto& n : typeNames_)
@@ -96,7 +101,9 @@ void Engine::DestroyImmediate(Object* obj) {
     removalsPending_ = true;
 }
 
-void Engine::BeginBatch() { ++batchDepth_; }
+void Engine::BeginBatch() {
+    ++batchDepth_;
+}
 
 void Engine::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
@@ -129,7 +136,8 @@ void Engine::Awaken(Component& c) {
 }
 
 void Engine::EnableIfReady(Component& c) {
-    if (!c.awoken_ || c.enabledCalled_ || !c.enabled_ || c.destroyed_ || !c.object_->activeInHierarchy()) return;
+    if (!c.awoken_ || c.enabledCalled_ || !c.enabled_ || c.destroyed_ || !c.object_->activeInHierarchy())
+        return;
     c.enabledCalled_ = true;
     c.OnEnable();
 }
@@ -141,8 +149,10 @@ void Engine::DisableIfEnabled(Component& c) {
 }
 
 void Engine::OnComponentEnabledChanged(Component& c) {
-    if (c.enabled_) EnableIfReady(c);
-    else DisableIfEnabled(c);
+    if (c.enabled_)
+        EnableIfReady(c);
+    else
+        DisableIfEnabled(c);
 }
 
 void Engine::OnActiveChanged(Object& root, bool) {
@@ -159,15 +169,18 @@ void Engine::OnActiveChanged(Object& root, bool) {
         Object* o = h.get();
         if (!o) continue;
         std::vector<Handle<Component>> comps;
-        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& c : o->components_)
+            comps.emplace_back(c.get());
         for (auto& ch : comps) {
             Component* c = ch.get();
             if (!c || c->destroyed_) continue;
             // An earlier hook flipped the object back; that change sent its own hooks.
             if (o->activeInHierarchy_ != now) break;
             if (now) {
-                if (!c->awoken_) Awaken(*c);
-                else EnableIfReady(*c);
+                if (!c->awoken_)
+                    Awaken(*c);
+                else
+                    EnableIfReady(*c);
             } else {
                 DisableIfEnabled(*c);
                 StopRoutinesOf(c);
@@ -246,7 +259,9 @@ std::vector<Object*> Engine::AllObjects() const {
 void Engine::AddSystem(System* s) {
     if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
 }
-void Engine::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void Engine::RemoveSystem(System* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
 
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
@@ -306,7 +321,8 @@ void Engine::CallHookList(uint32_t bit) {
 }
 
 void Engine::MarkRunnableDirty() {
-    for (bool& d : runnableDirty_) d = true;
+    for (bool& d : runnableDirty_)
+        d = true;
 }
 
 void Engine::Tick(float unscaledDt) {
@@ -320,7 +336,8 @@ void Engine::Tick(float unscaledDt) {
     time_.deltaTime = capped * scale;
     time_.time += time_.deltaTime;
 
-    for (System* s : systems_) s->FrameBegin(unscaledDt);
+    for (System* s : systems_)
+        s->FrameBegin(unscaledDt);
     RunStarts();
 
     time_.fixedAccumulator += time_.deltaTime;
@@ -333,8 +350,10 @@ void Engine::Tick(float unscaledDt) {
         }
         time_.inFixedStep = true;
         CallHookList(kHookFixedUpdate);
-        for (System* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
-        for (System* s : systems_) s->AfterPhysicsStep();
+        for (System* s : systems_)
+            s->PhysicsStep(time_.fixedDeltaTime);
+        for (System* s : systems_)
+            s->AfterPhysicsStep();
         ResumeRoutines(WaitKind::FixedStep);
         time_.inFixedStep = false;
         time_.fixedAccumulator -= step;
@@ -348,17 +367,21 @@ void Engine::Tick(float unscaledDt) {
     RunInvokes();
     CallHookList(kHookLateUpdate);
 
-    for (System* s : systems_) s->Render();
+    for (System* s : systems_)
+        s->Render();
     CallHookList(kHookGUI);
-    for (System* s : systems_) s->Present();
+    for (System* s : systems_)
+        s->Present();
 
     ResumeRoutines(WaitKind::EndOfFrame);
     ProcessRemovals();
-    for (System* s : systems_) s->FrameEnd();
+    for (System* s : systems_)
+        s->FrameEnd();
     ApplyPendingSceneLoad();
 }
 
-void Engine::NotifyComponents(const std::function<bool(Component&)>& wants, const std::function<void(Component&)>& call) {
+void Engine::NotifyComponents(const std::function<bool(Component&)>& wants,
+                              const std::function<void(Component&)>& call) {
     for (Object* o : AllObjects()) {
         Handle<Object> h(o);
         if (!h || !o->activeInHierarchy()) continue;
@@ -372,7 +395,8 @@ void Engine::SendApplicationPause(bool paused) {
     NotifyComponents([](Component& c) { return c.isActiveAndEnabled(); },
                      [paused](Component& c) { c.OnApplicationPause(paused); });
     if (paused)
-        for (System* s : systems_) s->AppPausing();
+        for (System* s : systems_)
+            s->AppPausing();
 }
 
 void Engine::SendApplicationFocus(bool focused) {
@@ -382,7 +406,8 @@ void Engine::SendApplicationFocus(bool focused) {
 
 void Engine::SendApplicationQuit() {
     NotifyComponents([](Component& c) { return c.awoken_; }, [](Component& c) { c.OnApplicationQuit(); });
-    for (System* s : systems_) s->AppQuitting();
+    for (System* s : systems_)
+        s->AppQuitting();
 }
 
 // ---------------------------------------------------------------- routines
@@ -444,8 +469,8 @@ void Engine::StopRoutinesOf(const Component* owner) {
 }
 
 std::size_t Engine::RoutineCount() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                                  [](const auto& e) { return !e->finished; }));
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e->finished; }));
 }
 
 void Engine::ResumeRoutines(WaitKind kind) {
@@ -458,11 +483,20 @@ void Engine::ResumeRoutines(WaitKind kind) {
             ready = e.wait == kind;
         } else if (e.frame < time_.frameCount) {
             switch (e.wait) {
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::Seconds: ready = time_.time + 1e-9 >= e.until; break;
-            case WaitKind::RealSeconds: ready = time_.unscaledTime + 1e-9 >= e.until; break;
-            case WaitKind::Until: ready = e.predicate && e.predicate(); break;
-            default: break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = time_.time + 1e-9 >= e.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = time_.unscaledTime + 1e-9 >= e.until;
+                break;
+            case WaitKind::Until:
+                ready = e.predicate && e.predicate();
+                break;
+            default:
+                break;
             }
         }
         if (ready) Resume(e);
@@ -480,13 +514,15 @@ void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, std::function<b
     e->wait = kind;
     e->frame = eng.time().frameCount;
     e->predicate = std::move(pred);
-    if (kind == WaitKind::Seconds) e->until = eng.time().time + seconds;
-    else if (kind == WaitKind::RealSeconds) e->until = eng.time().unscaledTime + seconds;
+    if (kind == WaitKind::Seconds)
+        e->until = eng.time().time + seconds;
+    else if (kind == WaitKind::RealSeconds)
+        e->until = eng.time().unscaledTime + seconds;
 }
 } // namespace detail
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
     if (p.continuation) {
         if (p.entry) p.entry->leaf = p.continuation;
@@ -514,9 +550,10 @@ std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept 
 
 // ---------------------------------------------------------------- delayed calls
 
-void Engine::Invoke(Component* owner, std::string name, double delay, double repeat, std::function<void()> fn) {
-    invokes_.push_back({Handle<Component>(owner), owner, std::move(name), time_.time + std::max(0.0, delay), repeat,
-                        std::move(fn), false});
+void Engine::Invoke(Component* owner, std::string name, double delay, double repeat,
+                    std::function<void()> fn) {
+    invokes_.push_back({Handle<Component>(owner), owner, std::move(name), time_.time + std::max(0.0, delay),
+                        repeat, std::move(fn), false});
 }
 
 void Engine::CancelInvoke(const Component* owner, std::optional<std::string_view> name) {
@@ -557,7 +594,8 @@ void Engine::RemoveComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     StopRoutinesOf(c);
     CancelInvoke(c, std::nullopt);
-    for (System* s : systems_) s->ComponentRemoved(*c);
+    for (System* s : systems_)
+        s->ComponentRemoved(*c);
     c->destroyed_ = true;
     c->ExpireToken();
     listsDirty_ = true;
@@ -571,10 +609,13 @@ void Engine::RemoveObjectNow(Object* obj) {
         return true;
     });
     for (Object* o : subtree)
-        for (auto& c : o->components_) DisableIfEnabled(*c);
+        for (auto& c : o->components_)
+            DisableIfEnabled(*c);
     for (Object* o : subtree)
-        for (std::size_t i = 0; i < o->components_.size(); ++i) RemoveComponentNow(o->components_[i].get());
-    if (obj->transform_.parent_) obj->transform_.DetachFromParent();
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            RemoveComponentNow(o->components_[i].get());
+    if (obj->transform_.parent_)
+        obj->transform_.DetachFromParent();
     else if (auto it = std::find(roots_.rbegin(), roots_.rend(), obj); it != roots_.rend())
         roots_.erase(std::next(it).base());
     for (Object* o : subtree) {
@@ -589,7 +630,8 @@ void Engine::CompactLists() {
     if (!listsDirty_) return;
     MarkRunnableDirty(); // before any removed component is freed
     auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
-    for (auto& list : hookLists_) std::erase_if(list, gone);
+    for (auto& list : hookLists_)
+        std::erase_if(list, gone);
     std::erase_if(pendingStart_, gone);
     std::erase_if(pendingAwake_, gone);
     for (auto& o : objects_)
@@ -619,7 +661,8 @@ void Engine::ProcessRemovals() {
         Transform* p = o.transform_.parent_;
         if (!p || !p->object().destroying_) marked.push_back(&o);
     });
-    for (Object* o : marked) RemoveObjectNow(o);
+    for (Object* o : marked)
+        RemoveObjectNow(o);
     CompactLists();
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->Alive(); });
 }
@@ -627,7 +670,8 @@ void Engine::ProcessRemovals() {
 // ---------------------------------------------------------------- scenes
 
 void Engine::SetBuildList(std::vector<SceneInfo> scenes) {
-    for (std::size_t i = 0; i < scenes.size(); ++i) scenes[i].index = static_cast<int>(i);
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        scenes[i].index = static_cast<int>(i);
     buildList_ = std::move(scenes);
 }
 

@@ -156,7 +156,8 @@ private:
         double due = 0;
     };
 
-    void NotifyComponents(const std::function<bool(Component&)>& wants, const std::function<void(Component&)>& call);
+    void NotifyComponents(const std::function<bool(Component&)>& wants,
+                          const std::function<void(Component&)>& call);
     void Awaken(Component& c);
     void EnableIfReady(Component& c);
     void DisableIfEnabled(Component& c);

@@ -59,7 +59,8 @@ public:
 
     void Raise(Args... args) const {
         auto snapshot = handlers_;
-        for (auto& e : snapshot) e.fn(args...);
+        for (auto& e : snapshot)
+            e.fn(args...);
     }
 
 private:

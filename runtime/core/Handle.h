@@ -28,12 +28,13 @@ public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* p) : ptr_(p) {
-        if (p && p->Alive()) token_ = p->Token();
-        else ptr_ = nullptr;
+        if (p && p->Alive())
+            token_ = p->Token();
+        else
+            ptr_ = nullptr;
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& o) : Handle(static_cast<T*>(o.get())) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& o) : Handle(static_cast<T*>(o.get())) {}
 
     T* get() const { return token_.expired() ? nullptr : ptr_; }
     T* operator->() const { return get(); }

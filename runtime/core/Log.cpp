@@ -32,9 +32,15 @@ void Write(std::string line) {
 }
 } // namespace
 
-void Log::Info(std::string_view line) { Write(std::string(line)); }
-void Log::Warning(std::string_view line) { Write("Warning: " + std::string(line)); }
-void Log::Error(std::string_view line) { Write("Error: " + std::string(line)); }
+void Log::Info(std::string_view line) {
+    Write(std::string(line));
+}
+void Log::Warning(std::string_view line) {
+    Write("Warning: " + std::string(line));
+}
+void Log::Error(std::string_view line) {
+    Write("Error: " + std::string(line));
+}
 
 std::vector<std::string> Log::Lines(std::size_t since, std::size_t* next) {
     auto& s = State();
@@ -42,7 +48,8 @@ std::vector<std::string> Log::Lines(std::size_t since, std::size_t* next) {
     std::size_t total = s.dropped + s.lines.size();
     std::vector<std::string> out;
     std::size_t from = since < s.dropped ? s.dropped : since;
-    for (std::size_t i = from; i < total; ++i) out.push_back(s.lines[i - s.dropped]);
+    for (std::size_t i = from; i < total; ++i)
+        out.push_back(s.lines[i - s.dropped]);
     if (next) *next = total;
     return out;
 }

@@ -10,7 +10,8 @@
 
 namespace rt {
 
-Object::Object(Engine& engine, std::string name_) : name(std::move(name_)), engine_(engine), transform_(*this) {}
+Object::Object(Engine& engine, std::string name_)
+    : name(std::move(name_)), engine_(engine), transform_(*this) {}
 
 Object::~Object() = default;
 
@@ -20,7 +21,9 @@ void Object::SetActive(bool on) {
     engine_.OnActiveChanged(*this, on);
 }
 
-void Object::SetDontDestroyOnLoad() { transform_.root()->object().dontDestroyOnLoad_ = true; }
+void Object::SetDontDestroyOnLoad() {
+    transform_.root()->object().dontDestroyOnLoad_ = true;
+}
 
 void Object::RefreshActiveInHierarchy() {
     Transform* p = transform_.parent();
@@ -54,7 +57,8 @@ Object* Object::GetChild(int index) const {
 
 std::string Object::Path() const {
     std::string p = name;
-    for (Transform* t = transform_.parent(); t; t = t->parent()) p = t->object().name + "/" + p;
+    for (Transform* t = transform_.parent(); t; t = t->parent())
+        p = t->object().name + "/" + p;
     return p;
 }
 
@@ -66,7 +70,9 @@ std::map<std::type_index, std::string>& TypeNames() {
 }
 } // namespace
 
-void SetTypeName(const std::type_info& info, const std::string& name) { TypeNames()[info] = name; }
+void SetTypeName(const std::type_info& info, const std::string& name) {
+    TypeNames()[info] = name;
+}
 
 const std::string& TypeNameFor(const std::type_info& info) {
     auto& names = TypeNames();

@@ -78,7 +78,8 @@ public:
         std::vector<T*> out;
         VisitSubtree([&](Object& o) {
             if (!includeInactive && !o.activeInHierarchy()) return false;
-            for (T* t : o.GetComponents<T>()) out.push_back(t);
+            for (T* t : o.GetComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;
@@ -123,10 +124,14 @@ private:
     bool destroying_ = false;
 };
 
-template <class T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return object_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInParent() const {
+    return object_->GetComponentInParent<T>();
+}
 
 } // namespace rt

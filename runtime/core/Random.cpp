@@ -31,10 +31,16 @@ float Random::Range(float min, float max) {
     return v;
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
-void Random::InitState(uint64_t seed) { Engine().seed(seed); }
+void Random::InitState(uint64_t seed) {
+    Engine().seed(seed);
+}
 
-void Random::Reseed() { Engine().seed(std::random_device{}()); }
+void Random::Reseed() {
+    Engine().seed(std::random_device{}());
+}
 
 } // namespace rt

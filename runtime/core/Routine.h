@@ -24,7 +24,9 @@ public:
         RoutineEntry* entry = nullptr;
         std::coroutine_handle<> continuation;
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -76,8 +78,8 @@ struct RoutineEntry {
     std::coroutine_handle<> leaf; // innermost routine to resume
     Component* owner = nullptr;
     WaitKind wait = WaitKind::None;
-    double until = 0;            // Seconds / RealSeconds deadline
-    int64_t frame = 0;           // NextFrame: frame number at the time of waiting
+    double until = 0;                // Seconds / RealSeconds deadline
+    int64_t frame = 0;               // NextFrame: frame number at the time of waiting
     std::function<bool()> predicate; // Until
     bool running = false;
     bool finished = false;

@@ -13,8 +13,8 @@ public:
     static float fixedDeltaTime();
     static void SetFixedDeltaTime(float seconds);
     static float maximumDeltaTime();
-    static double time();               // scaled seconds since start
-    static double unscaledTime();       // real seconds since start
+    static double time();         // scaled seconds since start
+    static double unscaledTime(); // real seconds since start
     static double realtimeSinceStartup();
     static int64_t frameCount();
     static int targetFrameRate();

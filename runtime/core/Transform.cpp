@@ -9,7 +9,9 @@
 namespace rt {
 
 namespace {
-float SafeDiv(float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; }
+float SafeDiv(float a, float b) {
+    return std::fabs(b) < 1e-12f ? 0.0f : a / b;
+}
 } // namespace
 
 // ---------------------------------------------------------------- changed list
@@ -71,9 +73,13 @@ void ChangedTransforms::RetractSince(std::size_t mark) {
 
 // ---------------------------------------------------------------- transform
 
-ChangedTransforms& Transform::changedList() const { return owner_.engine().changedTransforms(); }
+ChangedTransforms& Transform::changedList() const {
+    return owner_.engine().changedTransforms();
+}
 
-Transform::~Transform() { Unlist(); }
+Transform::~Transform() {
+    Unlist();
+}
 
 void Transform::Unlist() {
     if (changedSlot_ < kRetired) changedList().Drop(*this);
@@ -92,7 +98,8 @@ void Transform::ClearChanged() {
 void Transform::MarkChanged() {
     if (changedSlot_ == kUnlisted) changedList().Add(*this);
     hasChanged = true;
-    for (Transform* c : children_) c->MarkChanged();
+    for (Transform* c : children_)
+        c->MarkChanged();
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -119,15 +126,25 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return {SafeDiv(r.x, localScale_.x), SafeDiv(r.y, localScale_.y), SafeDiv(r.z, localScale_.z)};
 }
 
-Vec3 Transform::TransformVector(Vec3 local) const { return TransformPoint(local) - TransformPoint({}); }
+Vec3 Transform::TransformVector(Vec3 local) const {
+    return TransformPoint(local) - TransformPoint({});
+}
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vec3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
 
-Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_; }
+Quat Transform::rotation() const {
+    return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+}
 
-void Transform::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q); }
+void Transform::SetRotation(Quat q) {
+    SetLocalRotation(parent_ ? parent_->rotation().Inverse() * q : q);
+}
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetPosition(p);
@@ -188,7 +205,8 @@ void Transform::SetAsLastSibling() {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 

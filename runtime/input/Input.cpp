@@ -44,8 +44,12 @@ State& S() {
 }
 } // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
 void Screen::SetSize(int w, int h) {
     S().width = std::max(1, w);
     S().height = std::max(1, h);
@@ -63,8 +67,12 @@ bool Input::GetMouseButtonUp(int button) {
     auto it = S().pointers.find(button == 0 ? 0 : -button);
     return it != S().pointers.end() && it->second.touch.phase == TouchPhase::Ended;
 }
-Vec2 Input::mousePosition() { return S().mouse; }
-float Input::mouseScrollDelta() { return S().scroll; }
+Vec2 Input::mousePosition() {
+    return S().mouse;
+}
+float Input::mouseScrollDelta() {
+    return S().scroll;
+}
 
 int Input::touchCount() {
     int n = 0;
@@ -80,9 +88,15 @@ Touch Input::GetTouch(int index) {
     return {};
 }
 
-bool Input::GetKey(std::string_view key) { return S().keysHeld.count(key) > 0; }
-bool Input::GetKeyDown(std::string_view key) { return S().keysDown.count(key) > 0; }
-bool Input::GetKeyUp(std::string_view key) { return S().keysUp.count(key) > 0; }
+bool Input::GetKey(std::string_view key) {
+    return S().keysHeld.count(key) > 0;
+}
+bool Input::GetKeyDown(std::string_view key) {
+    return S().keysDown.count(key) > 0;
+}
+bool Input::GetKeyUp(std::string_view key) {
+    return S().keysUp.count(key) > 0;
+}
 
 void Input::QueuePointer(int id, PointerPhase phase, Vec2 screen) {
     std::lock_guard lock(S().mutex);
@@ -102,7 +116,9 @@ void Input::QueueText(std::string utf8) {
     S().queuedText += utf8;
 }
 
-const std::string& Input::inputString() { return S().text; }
+const std::string& Input::inputString() {
+    return S().text;
+}
 
 void Input::Reset() {
     auto& s = S();
@@ -218,22 +234,27 @@ Mapping& M() {
     static Mapping m;
     return m;
 }
-float DefaultPixelsPerUnit() { return static_cast<float>(Screen::height()) / 10.0f; }
+float DefaultPixelsPerUnit() {
+    return static_cast<float>(Screen::height()) / 10.0f;
+}
 } // namespace
 
 Vec2 ScreenMapping::WorldToScreen(Vec2 w) {
     if (M().toScreen) return M().toScreen(w);
     float ppu = DefaultPixelsPerUnit();
-    return {static_cast<float>(Screen::width()) * 0.5f + w.x * ppu, static_cast<float>(Screen::height()) * 0.5f + w.y * ppu};
+    return {static_cast<float>(Screen::width()) * 0.5f + w.x * ppu,
+            static_cast<float>(Screen::height()) * 0.5f + w.y * ppu};
 }
 
 Vec2 ScreenMapping::ScreenToWorld(Vec2 s) {
     if (M().toWorld) return M().toWorld(s);
     float ppu = DefaultPixelsPerUnit();
-    return {(s.x - static_cast<float>(Screen::width()) * 0.5f) / ppu, (s.y - static_cast<float>(Screen::height()) * 0.5f) / ppu};
+    return {(s.x - static_cast<float>(Screen::width()) * 0.5f) / ppu,
+            (s.y - static_cast<float>(Screen::height()) * 0.5f) / ppu};
 }
 
-void ScreenMapping::Install(std::function<Vec2(Vec2)> worldToScreen, std::function<Vec2(Vec2)> screenToWorld) {
+void ScreenMapping::Install(std::function<Vec2(Vec2)> worldToScreen,
+                            std::function<Vec2(Vec2)> screenToWorld) {
     M().toScreen = std::move(worldToScreen);
     M().toWorld = std::move(screenToWorld);
 }

@@ -17,8 +17,8 @@ enum class PointerPhase { Down, Move, Up };
 
 struct Touch {
     int fingerId = 0;
-    Vec2 position;      // screen pixels, origin bottom-left
-    Vec2 deltaPosition; // since the last frame
+    Vec2 position;       // screen pixels, origin bottom-left
+    Vec2 deltaPosition;  // since the last frame
     float deltaTime = 0; // since the last change
     TouchPhase phase = TouchPhase::Began;
 };

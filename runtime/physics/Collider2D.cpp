@@ -15,12 +15,18 @@ void Collider2D::Awake() {
     if (auto* w = PhysicsWorld::CurrentOrNull(); w && !world_) w->impl().Add(this);
 }
 // Enabling rebuilds; disabling (or deactivating the object) takes the shape out at the next step.
-void Collider2D::OnEnable() { Touch(true); }
-void Collider2D::OnDisable() { Touch(false); }
+void Collider2D::OnEnable() {
+    Touch(true);
+}
+void Collider2D::OnDisable() {
+    Touch(false);
+}
 
 void Collider2D::Touch(bool geometry) {
-    if (world_) world_->impl().Queue(*this, geometry);
-    else if (geometry) dirty_ = true;
+    if (world_)
+        world_->impl().Queue(*this, geometry);
+    else if (geometry)
+        dirty_ = true;
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
@@ -30,8 +36,8 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 }
 
 namespace {
-template <class T, class V> void Prop(TypeBuilder<T>& t, std::string name, V (Collider2D::*get)() const,
-                                      void (Collider2D::*set)(V)) {
+template <class T, class V>
+void Prop(TypeBuilder<T>& t, std::string name, V (Collider2D::*get)() const, void (Collider2D::*set)(V)) {
     t.template Property<V>(
         std::move(name), [get](const T& c) { return (c.*get)(); }, [set](T& c, V v) { (c.*set)(v); });
 }
@@ -44,7 +50,9 @@ template <class T> void ColliderFields(TypeBuilder<T>& t) {
     t.Method("Refresh", &Collider2D::Refresh);
 }
 // An optional point as JSON: [] for none, [[x, y]] for one.
-std::vector<Vec2> AsList(std::optional<Vec2> v) { return v ? std::vector<Vec2>{*v} : std::vector<Vec2>{}; }
+std::vector<Vec2> AsList(std::optional<Vec2> v) {
+    return v ? std::vector<Vec2>{*v} : std::vector<Vec2>{};
+}
 std::optional<Vec2> FromList(const std::vector<Vec2>& v) {
     return v.empty() ? std::nullopt : std::optional<Vec2>(v.front());
 }
@@ -53,7 +61,8 @@ std::optional<Vec2> FromList(const std::vector<Vec2>& v) {
 RT_REGISTER_COMPONENT(BoxCollider2D, "BoxCollider2D") {
     ColliderFields(t);
     t.Property<Vec2>(
-        "size", [](const BoxCollider2D& c) { return c.size(); }, [](BoxCollider2D& c, Vec2 v) { c.SetSize(v); });
+        "size", [](const BoxCollider2D& c) { return c.size(); },
+        [](BoxCollider2D& c, Vec2 v) { c.SetSize(v); });
 }
 
 RT_REGISTER_COMPONENT(CircleCollider2D, "CircleCollider2D") {

@@ -95,10 +95,10 @@ protected:
     Vec3 builtScale_{};
     Vec2 builtRelPos_{};
     float builtRelAngle_ = 0;
-    int builtLayer_ = 0;  // the object's layer when the fixtures were last filtered
+    int builtLayer_ = 0;         // the object's layer when the fixtures were last filtered
     std::size_t watchIndex_ = 0; // slot in the world's collider list
-    bool dirty_ = true;   // the shape must be rebuilt
-    bool queued_ = false; // waiting in the world's queue
+    bool dirty_ = true;          // the shape must be rebuilt
+    bool queued_ = false;        // waiting in the world's queue
 };
 
 class BoxCollider2D : public Collider2D {

@@ -7,7 +7,9 @@
 namespace rt::physics_detail {
 
 namespace {
-float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float SignedArea(const std::vector<Vec2>& p) {
     float a = 0;
@@ -24,7 +26,8 @@ std::vector<Vec2> Clean(const std::vector<Vec2>& in, float minEdge, float eps) {
     std::vector<Vec2> p;
     for (Vec2 v : in)
         if (p.empty() || Vec2::Distance(p.back(), v) >= minEdge) p.push_back(v);
-    while (p.size() > 1 && Vec2::Distance(p.front(), p.back()) < minEdge) p.pop_back();
+    while (p.size() > 1 && Vec2::Distance(p.front(), p.back()) < minEdge)
+        p.pop_back();
     bool removed = true;
     while (removed && p.size() >= 3) {
         removed = false;
@@ -49,7 +52,8 @@ using Piece = std::vector<std::size_t>; // indices into the cleaned outline
 
 std::vector<Piece> Triangulate(const std::vector<Vec2>& p, float eps) {
     std::vector<std::size_t> left(p.size());
-    for (std::size_t i = 0; i < p.size(); ++i) left[i] = i;
+    for (std::size_t i = 0; i < p.size(); ++i)
+        left[i] = i;
     std::vector<Piece> tris;
     while (left.size() > 3) {
         const std::size_t n = left.size();
@@ -90,17 +94,22 @@ Piece Merge(const Piece& a, const Piece& b, const std::vector<Vec2>& p, std::siz
             if (b[j] != v || b[(j + 1) % b.size()] != u) continue;
             Piece m;
             // a from v round to u, then b's vertices strictly between u and v.
-            for (std::size_t k = 0; k < a.size(); ++k) m.push_back(a[(i + 1 + k) % a.size()]);
-            for (std::size_t k = 2; k < b.size(); ++k) m.push_back(b[(j + k) % b.size()]);
+            for (std::size_t k = 0; k < a.size(); ++k)
+                m.push_back(a[(i + 1 + k) % a.size()]);
+            for (std::size_t k = 2; k < b.size(); ++k)
+                m.push_back(b[(j + k) % b.size()]);
             // Joins that come out straight are dropped; every corner left must turn left.
             for (std::size_t k = 0; k < m.size() && m.size() > 3;) {
                 std::size_t prev = m[(k + m.size() - 1) % m.size()], next = m[(k + 1) % m.size()];
-                if (std::fabs(Cross(p[prev], p[m[k]], p[next])) <= eps) m.erase(m.begin() + static_cast<std::ptrdiff_t>(k));
-                else ++k;
+                if (std::fabs(Cross(p[prev], p[m[k]], p[next])) <= eps)
+                    m.erase(m.begin() + static_cast<std::ptrdiff_t>(k));
+                else
+                    ++k;
             }
             if (m.size() > maxVertices) return {};
             for (std::size_t k = 0; k < m.size(); ++k)
-                if (Cross(p[m[(k + m.size() - 1) % m.size()]], p[m[k]], p[m[(k + 1) % m.size()]]) <= eps) return {};
+                if (Cross(p[m[(k + m.size() - 1) % m.size()]], p[m[k]], p[m[(k + 1) % m.size()]]) <= eps)
+                    return {};
             return m;
         }
     }
@@ -108,7 +117,8 @@ Piece Merge(const Piece& a, const Piece& b, const std::vector<Vec2>& p, std::siz
 }
 } // namespace
 
-std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, int maxVertices, float minEdge) {
+std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, int maxVertices,
+                                            float minEdge) {
     if (outline.size() < 3 || maxVertices < 3) return {};
     float minX = outline[0].x, maxX = minX, minY = outline[0].y, maxY = minY;
     for (Vec2 v : outline) {
@@ -141,7 +151,8 @@ std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, in
     std::vector<std::vector<Vec2>> out;
     for (const Piece& piece : pieces) {
         std::vector<Vec2> v;
-        for (std::size_t i : piece) v.push_back(p[i]);
+        for (std::size_t i : piece)
+            v.push_back(p[i]);
         out.push_back(std::move(v));
     }
     return out;

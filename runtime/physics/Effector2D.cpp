@@ -13,7 +13,9 @@ void ConstantForce2D::Awake() {
     if (auto* w = PhysicsWorld::CurrentOrNull(); w && !world_) w->impl().Add(this);
 }
 
-RT_REGISTER_COMPONENT(SurfaceEffector2D, "SurfaceEffector2D") { t.Field("speed", &SurfaceEffector2D::speed); }
+RT_REGISTER_COMPONENT(SurfaceEffector2D, "SurfaceEffector2D") {
+    t.Field("speed", &SurfaceEffector2D::speed);
+}
 
 RT_REGISTER_COMPONENT(ConstantForce2D, "ConstantForce2D") {
     t.Field("force", &ConstantForce2D::force);

@@ -53,6 +53,8 @@ RT_REGISTER_COMPONENT(DistanceJoint2D, "DistanceJoint2D") {
     t.Field("maxDistanceOnly", &DistanceJoint2D::maxDistanceOnly);
 }
 
-RT_REGISTER_COMPONENT(FixedJoint2D, "FixedJoint2D") { JointFields(t); }
+RT_REGISTER_COMPONENT(FixedJoint2D, "FixedJoint2D") {
+    JointFields(t);
+}
 
 } // namespace rt

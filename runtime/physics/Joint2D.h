@@ -55,10 +55,10 @@ class HingeJoint2D : public Joint2D {
 public:
     HingeJoint2D() : Joint2D(Kind::Hinge) {}
     bool useMotor = false;
-    float motorSpeed = 0;      // degrees per second of this body relative to the connected one, ccw
+    float motorSpeed = 0; // degrees per second of this body relative to the connected one, ccw
     float maxMotorTorque = 10000;
     bool useLimits = false;
-    float lowerAngle = 0;      // degrees, this body relative to the connected one
+    float lowerAngle = 0; // degrees, this body relative to the connected one
     float upperAngle = 0;
     // Angle (degrees) of this body relative to the connected one since the joint was made.
     float jointAngle() const;

@@ -48,7 +48,8 @@ std::vector<RaycastHit2D> NearestPerCollider(std::vector<RaycastHit2D> hits) {
                      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
     std::vector<RaycastHit2D> out;
     for (const auto& h : hits)
-        if (std::none_of(out.begin(), out.end(), [&](const RaycastHit2D& o) { return o.collider == h.collider; }))
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const RaycastHit2D& o) { return o.collider == h.collider; }))
             out.push_back(h);
     return out;
 }
@@ -166,11 +167,13 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, uin
     return hits.empty() ? RaycastHit2D{} : hits.front();
 }
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
+                                                uint32_t layerMask) {
     return Ray(origin, direction, distance, layerMask, true);
 }
 
-RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, uint32_t layerMask) {
+RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
+                                   uint32_t layerMask) {
     auto hits = Cast(origin, radius, direction, distance, layerMask);
     return hits.empty() ? RaycastHit2D{} : hits.front();
 }
@@ -187,7 +190,8 @@ Collider2D* Physics2D::OverlapCircle(Vec2 point, float radius, uint32_t layerMas
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vec2 point, float radius, uint32_t layerMask) {
     std::vector<Collider2D*> out;
-    for (const auto& h : Cast(point, radius, {}, 0, layerMask)) out.push_back(h.collider);
+    for (const auto& h : Cast(point, radius, {}, 0, layerMask))
+        out.push_back(h.collider);
     return out;
 }
 
@@ -201,7 +205,8 @@ Collider2D* Physics2D::OverlapPoint(Vec2 point, uint32_t layerMask) {
     FixtureCollector found;
     w->world.QueryAABB(&found, box);
     for (b2Fixture* f : found.fixtures)
-        if (Accepts(ColliderOf(f), layerMask, w->owner.queriesHitTriggers) && f->TestPoint(p)) return ColliderOf(f);
+        if (Accepts(ColliderOf(f), layerMask, w->owner.queriesHitTriggers) && f->TestPoint(p))
+            return ColliderOf(f);
     return nullptr;
 }
 

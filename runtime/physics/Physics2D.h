@@ -28,7 +28,8 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Nearest hit along the ray, or an empty hit. A ray that starts inside a collider (not an edge)
 // hits it at distance 0, at the origin, with the normal against the ray.
-RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, uint32_t layerMask = kAllLayers);
+RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity,
+                     uint32_t layerMask = kAllLayers);
 // Every collider the ray crosses (each once), nearest first.
 std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity,
                                      uint32_t layerMask = kAllLayers);

@@ -34,17 +34,27 @@ PhysicsWorld& PhysicsWorld::Current() {
     }
     return *g_currentWorld;
 }
-PhysicsWorld* PhysicsWorld::CurrentOrNull() { return g_currentWorld; }
-void PhysicsWorld::MakeCurrent() { g_currentWorld = this; }
+PhysicsWorld* PhysicsWorld::CurrentOrNull() {
+    return g_currentWorld;
+}
+void PhysicsWorld::MakeCurrent() {
+    g_currentWorld = this;
+}
 
-Vec2 PhysicsWorld::gravity() const { return physics_detail::FromB2(impl_->world.GetGravity()); }
-void PhysicsWorld::SetGravity(Vec2 g) { impl_->world.SetGravity(physics_detail::ToB2(g)); }
+Vec2 PhysicsWorld::gravity() const {
+    return physics_detail::FromB2(impl_->world.GetGravity());
+}
+void PhysicsWorld::SetGravity(Vec2 g) {
+    impl_->world.SetGravity(physics_detail::ToB2(g));
+}
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
     auto set = [&](int x, int y) {
-        if (ignore) impl_->collides[x] &= ~(1u << y);
-        else impl_->collides[x] |= 1u << y;
+        if (ignore)
+            impl_->collides[x] &= ~(1u << y);
+        else
+            impl_->collides[x] |= 1u << y;
     };
     set(a, b);
     set(b, a);
@@ -61,27 +71,42 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (impl_->collides[a] & (1u << b)) == 0;
 }
 
-void PhysicsWorld::AdoptExisting(Engine& engine) { impl_->Adopt(engine); }
+void PhysicsWorld::AdoptExisting(Engine& engine) {
+    impl_->Adopt(engine);
+}
 
-void PhysicsWorld::Simulate(float dt) { impl_->Step(dt); }
-void PhysicsWorld::FlushPending() { impl_->Sync(); }
-int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+void PhysicsWorld::Simulate(float dt) {
+    impl_->Step(dt);
+}
+void PhysicsWorld::FlushPending() {
+    impl_->Sync();
+}
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
 int PhysicsWorld::contactCount() const {
     int n = 0;
-    for (const auto& [pair, count] : impl_->touching) n += count > 0 ? 1 : 0;
+    for (const auto& [pair, count] : impl_->touching)
+        n += count > 0 ? 1 : 0;
     return n;
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
     if (autoSimulation) impl_->Step(dt);
 }
-void PhysicsWorld::AfterPhysicsStep() { impl_->Dispatch(); }
+void PhysicsWorld::AfterPhysicsStep() {
+    impl_->Dispatch();
+}
 
 void PhysicsWorld::ComponentRemoved(Component& c) {
-    if (auto* rb = dynamic_cast<Rigidbody2D*>(&c)) impl_->Remove(rb);
-    else if (auto* col = dynamic_cast<Collider2D*>(&c)) impl_->Remove(col, true);
-    else if (auto* j = dynamic_cast<Joint2D*>(&c)) impl_->Remove(j);
-    else if (auto* f = dynamic_cast<ConstantForce2D*>(&c)) impl_->Remove(f);
+    if (auto* rb = dynamic_cast<Rigidbody2D*>(&c))
+        impl_->Remove(rb);
+    else if (auto* col = dynamic_cast<Collider2D*>(&c))
+        impl_->Remove(col, true);
+    else if (auto* j = dynamic_cast<Joint2D*>(&c))
+        impl_->Remove(j);
+    else if (auto* f = dynamic_cast<ConstantForce2D*>(&c))
+        impl_->Remove(f);
 }
 
 } // namespace rt
@@ -112,24 +137,31 @@ float WrapRadians(float a) {
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
-    default: return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+        return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+        return b2_staticBody;
+    default:
+        return b2_dynamicBody;
     }
 }
 
 // Inline form of isActiveAndEnabled for the per-step loops over every component.
-inline bool Live(const Component& c) { return c.enabled() && !c.IsRemoved() && c.object().activeInHierarchy(); }
+inline bool Live(const Component& c) {
+    return c.enabled() && !c.IsRemoved() && c.object().activeInHierarchy();
+}
 
 float PolygonArea(const std::vector<b2Vec2>& p) {
     float a = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) a += b2Cross(p[i], p[(i + 1) % p.size()]);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        a += b2Cross(p[i], p[(i + 1) % p.size()]);
     return 0.5f * std::fabs(a);
 }
 } // namespace
 
 WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o), world(b2Vec2(0, -9.81f)) {
-    for (uint32_t& m : collides) m = kAllLayers;
+    for (uint32_t& m : collides)
+        m = kAllLayers;
     world.SetContactListener(this);
     world.SetContactFilter(this);
     world.SetDestructionListener(this);
@@ -153,7 +185,8 @@ WorldImpl::~WorldImpl() {
         j->world_ = nullptr;
         j->joint_ = nullptr;
     }
-    for (auto* f : forces) f->world_ = nullptr;
+    for (auto* f : forces)
+        f->world_ = nullptr;
     world.SetContactListener(nullptr);
     world.SetDestructionListener(nullptr);
 }
@@ -256,8 +289,10 @@ void WorldImpl::Remove(Collider2D* c, bool notify) {
         colliders.pop_back();
     }
     Unwatch(c->transform(), nullptr, c);
-    if (notify) DeliverRemovalExits(firstEvent, *c);
-    else events.resize(std::min(events.size(), firstEvent)); // a destructor: nobody can be told
+    if (notify)
+        DeliverRemovalExits(firstEvent, *c);
+    else
+        events.resize(std::min(events.size(), firstEvent)); // a destructor: nobody can be told
 }
 
 void WorldImpl::ReleaseJointsTo(Rigidbody2D& rb) {
@@ -327,9 +362,12 @@ b2Body* WorldImpl::BuildBody(Rigidbody2D& rb) {
     def.enabled = rb.simulated && rb.isActiveAndEnabled();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world.CreateBody(&def);
-    rb.applied_ = {rb.bodyType, rb.mass,           rb.gravityScale, rb.drag,
-                   rb.angularDrag, rb.freezeRotation, rb.simulated,  rb.bullet,
-                   rb.useCenterOfMass, rb.centerOfMassOverride, def.enabled};
+    rb.applied_ = {rb.bodyType,        rb.mass,
+                   rb.gravityScale,    rb.drag,
+                   rb.angularDrag,     rb.freezeRotation,
+                   rb.simulated,       rb.bullet,
+                   rb.useCenterOfMass, rb.centerOfMassOverride,
+                   def.enabled};
     ApplyMass(rb);
     // Colliders below it that were static (or on another body) move onto it.
     for (Collider2D* c : rb.object().GetComponentsInChildren<Collider2D>(true))
@@ -348,7 +386,8 @@ void WorldImpl::ApplyMass(Rigidbody2D& rb) {
     b2Vec2 center = rb.useCenterOfMass ? physics_detail::ToB2(rb.centerOfMassOverride)
                                        : (md.mass > 0 ? md.center : b2Vec2(0, 0));
     // Shapes give the inertia's shape; the mass field gives its size.
-    float centralI = md.mass > 0 ? (md.I - md.mass * b2Dot(md.center, md.center)) * (m / md.mass) : m * 0.125f;
+    float centralI =
+        md.mass > 0 ? (md.I - md.mass * b2Dot(md.center, md.center)) * (m / md.mass) : m * 0.125f;
     if (centralI <= 0) centralI = m * 0.125f;
     md.mass = m;
     md.center = center;
@@ -401,7 +440,8 @@ void WorldImpl::DestroyFixtures(Collider2D& c) {
         world.DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
     } else if (c.body_) {
-        for (b2Fixture* f : c.fixtures_) c.body_->DestroyFixture(f);
+        for (b2Fixture* f : c.fixtures_)
+            c.body_->DestroyFixture(f);
         c.fixtures_.clear();
         if (auto* rb = reinterpret_cast<Rigidbody2D*>(c.body_->GetUserData().pointer)) ApplyMass(*rb);
     }
@@ -480,15 +520,18 @@ void WorldImpl::BuildCollider(Collider2D& c) {
     } else if (c.kind_ == Collider2D::Kind::Circle) {
         b2CircleShape shape;
         shape.m_p = toBody({0, 0});
-        shape.m_radius = static_cast<CircleCollider2D&>(c).radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+        shape.m_radius =
+            static_cast<CircleCollider2D&>(c).radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
         if (shape.m_radius > 0) add(shape);
     } else if (c.kind_ == Collider2D::Kind::Polygon) {
         std::vector<Vec2> outline;
-        for (Vec2 p : static_cast<PolygonCollider2D&>(c).points()) outline.push_back(FromB2(toBody(p)));
+        for (Vec2 p : static_cast<PolygonCollider2D&>(c).points())
+            outline.push_back(FromB2(toBody(p)));
         // Any simple outline: concave or with many points, it becomes several convex fixtures.
         for (const std::vector<Vec2>& piece : ConvexPieces(outline, b2_maxPolygonVertices, kMinEdge)) {
             std::vector<b2Vec2> pts;
-            for (Vec2 p : piece) pts.push_back(physics_detail::ToB2(p));
+            for (Vec2 p : piece)
+                pts.push_back(physics_detail::ToB2(p));
             addPolygon(pts);
         }
     } else {
@@ -497,8 +540,10 @@ void WorldImpl::BuildCollider(Collider2D& c) {
         std::vector<b2Vec2> q;
         for (std::size_t i = 0; i < points.size(); ++i) {
             b2Vec2 b = toBody(points[i]);
-            if (q.empty() || b2Distance(q.back(), b) >= kMinEdge) q.push_back(b);
-            else if (i + 1 == points.size() && q.size() > 1) q.back() = b; // keep the true end point
+            if (q.empty() || b2Distance(q.back(), b) >= kMinEdge)
+                q.push_back(b);
+            else if (i + 1 == points.size() && q.size() > 1)
+                q.back() = b; // keep the true end point
         }
         if (q.size() >= 2) {
             std::size_t n = q.size();
@@ -575,9 +620,11 @@ void WorldImpl::BuildJoint(Joint2D& j) {
     b2Vec2 localA = physics_detail::ToB2(j.anchor);
     auto* dist = j.kind_ == Joint2D::Kind::Distance ? static_cast<DistanceJoint2D*>(&j) : nullptr;
     if (!j.configured_) {
-        if (j.autoConfigureConnectedAnchor) j.connectedAnchor = FromB2(b->GetLocalPoint(a->GetWorldPoint(localA)));
+        if (j.autoConfigureConnectedAnchor)
+            j.connectedAnchor = FromB2(b->GetLocalPoint(a->GetWorldPoint(localA)));
         if (dist && dist->autoConfigureDistance)
-            dist->distance = b2Distance(a->GetWorldPoint(localA), b->GetWorldPoint(physics_detail::ToB2(j.connectedAnchor)));
+            dist->distance = b2Distance(a->GetWorldPoint(localA),
+                                        b->GetWorldPoint(physics_detail::ToB2(j.connectedAnchor)));
         j.referenceAngle_ = b->GetAngle() - a->GetAngle();
         j.configured_ = true;
     }
@@ -697,7 +744,8 @@ void WorldImpl::SyncColliders() {
             if (layer == c->builtLayer_) continue;
             c->builtLayer_ = layer;
             // Contacts it has are filtered again; pairs it may now make are looked for.
-            for (b2Fixture* f : c->fixtures_) f->Refilter();
+            for (b2Fixture* f : c->fixtures_)
+                f->Refilter();
             if (c->body_) c->body_->SetAwake(true);
         }
     if (!queue.empty()) {
@@ -718,7 +766,8 @@ void WorldImpl::SyncColliders() {
     // when every flag was read (it is built where it stands, which clears it).
     for (auto [t, on] : moved) {
         bool seen = !on->colliders.empty();
-        for (Rigidbody2D* rb : on->bodies) seen = seen || rb->body_ != nullptr;
+        for (Rigidbody2D* rb : on->bodies)
+            seen = seen || rb->body_ != nullptr;
         if (seen) t->ClearChanged();
     }
     moved.clear();
@@ -773,7 +822,8 @@ void WorldImpl::WriteBack() {
         // since the sync took the list) is taken back at once, flags and all.
         ChangedTransforms& changed = rb->object().engine().changedTransforms();
         std::size_t mark = changed.mark();
-        t.SetPositionAndRotation(Vec3(p.x, p.y, t.position().z), Quat::FromEulerZ(body->GetAngle() * kRad2Deg));
+        t.SetPositionAndRotation(Vec3(p.x, p.y, t.position().z),
+                                 Quat::FromEulerZ(body->GetAngle() * kRad2Deg));
         changed.RetractSince(mark);
     }
 }
@@ -793,11 +843,11 @@ namespace {
 // Physics' own components hear no contacts; anything else (a game behaviour) may.
 bool MayListen(const Component& c) {
     // Type identity by address: a type seen twice only costs a needless (empty) call.
-    static const std::type_info* const silent[] = {
-        &typeid(Rigidbody2D),     &typeid(BoxCollider2D),  &typeid(CircleCollider2D),
-        &typeid(PolygonCollider2D), &typeid(EdgeCollider2D), &typeid(HingeJoint2D),
-        &typeid(DistanceJoint2D), &typeid(FixedJoint2D),   &typeid(SurfaceEffector2D),
-        &typeid(ConstantForce2D)};
+    static const std::type_info* const silent[] = {&typeid(Rigidbody2D),       &typeid(BoxCollider2D),
+                                                   &typeid(CircleCollider2D),  &typeid(PolygonCollider2D),
+                                                   &typeid(EdgeCollider2D),    &typeid(HingeJoint2D),
+                                                   &typeid(DistanceJoint2D),   &typeid(FixedJoint2D),
+                                                   &typeid(SurfaceEffector2D), &typeid(ConstantForce2D)};
     const std::type_info* t = &typeid(c);
     for (const std::type_info* s : silent)
         if (t == s) return false;
@@ -880,8 +930,10 @@ void WorldImpl::PreSolve(b2Contact* contact, const b2Manifold*) {
     // The solver drives (vB - vA) along (n.y, -n.x) to the tangent speed.
     b2Vec2 tangent(wm.normal.y, -wm.normal.x);
     float speed = 0;
-    if (auto* e = effector(a)) speed += e->speed * b2Dot(physics_detail::ToB2(e->transform().right().xy()), tangent);
-    if (auto* e = effector(b)) speed -= e->speed * b2Dot(physics_detail::ToB2(e->transform().right().xy()), tangent);
+    if (auto* e = effector(a))
+        speed += e->speed * b2Dot(physics_detail::ToB2(e->transform().right().xy()), tangent);
+    if (auto* e = effector(b))
+        speed -= e->speed * b2Dot(physics_detail::ToB2(e->transform().right().xy()), tangent);
     contact->SetTangentSpeed(speed);
 }
 
@@ -925,13 +977,17 @@ void WorldImpl::Deliver(const ContactEvent& ev, bool selfIsA) {
         Component* comp = h.get();
         if (!comp || comp->IsRemoved()) continue;
         if (ev.trigger) {
-            if (ev.begin) comp->OnTriggerEnter2D(*otherH);
-            else comp->OnTriggerExit2D(*otherH);
+            if (ev.begin)
+                comp->OnTriggerEnter2D(*otherH);
+            else
+                comp->OnTriggerExit2D(*otherH);
         } else {
             // Built per call: an earlier handler may have removed a body it names.
             Collision2D col = CollisionFor(*selfH, *otherH, ev, selfIsA);
-            if (ev.begin) comp->OnCollisionEnter2D(col);
-            else comp->OnCollisionExit2D(col);
+            if (ev.begin)
+                comp->OnCollisionEnter2D(col);
+            else
+                comp->OnCollisionExit2D(col);
         }
     }
     listeners.clear();
@@ -950,11 +1006,13 @@ void WorldImpl::Dispatch() {
 
 void WorldImpl::DeliverRemovalExits(std::size_t firstEvent, const Collider2D& removed) {
     if (firstEvent >= events.size()) return;
-    std::vector<ContactEvent> exits(std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(firstEvent)),
-                                    std::make_move_iterator(events.end()));
+    std::vector<ContactEvent> exits(
+        std::make_move_iterator(events.begin() + static_cast<std::ptrdiff_t>(firstEvent)),
+        std::make_move_iterator(events.end()));
     events.resize(firstEvent);
     // Only the survivors hear: the removed side is on its way out (its OnDestroy has run).
-    for (const ContactEvent& ev : exits) Deliver(ev, ev.a.get() != &removed);
+    for (const ContactEvent& ev : exits)
+        Deliver(ev, ev.a.get() != &removed);
 }
 
 } // namespace rt::physics_detail

@@ -22,7 +22,9 @@ b2Body* Rigidbody2D::EnsureBody() {
     return body_;
 }
 
-Vec2 Rigidbody2D::velocity() const { return body_ ? FromB2(body_->GetLinearVelocity()) : pendingVelocity_; }
+Vec2 Rigidbody2D::velocity() const {
+    return body_ ? FromB2(body_->GetLinearVelocity()) : pendingVelocity_;
+}
 void Rigidbody2D::SetVelocity(Vec2 v) {
     pendingVelocity_ = v;
     if (body_) body_->SetLinearVelocity(ToB2(v));
@@ -37,11 +39,21 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 Vec2 Rigidbody2D::position() const {
     return body_ ? FromB2(body_->GetPosition()) : transform().position().xy();
 }
-float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : transform().eulerZ(); }
-Vec2 Rigidbody2D::worldCenterOfMass() const { return body_ ? FromB2(body_->GetWorldCenter()) : position(); }
-Vec2 Rigidbody2D::centerOfMass() const { return body_ ? FromB2(body_->GetLocalCenter()) : centerOfMassOverride; }
-float Rigidbody2D::inertia() const { return body_ ? body_->GetInertia() : 0.0f; }
-bool Rigidbody2D::IsSleeping() const { return body_ && !body_->IsAwake(); }
+float Rigidbody2D::rotation() const {
+    return body_ ? body_->GetAngle() * kRad2Deg : transform().eulerZ();
+}
+Vec2 Rigidbody2D::worldCenterOfMass() const {
+    return body_ ? FromB2(body_->GetWorldCenter()) : position();
+}
+Vec2 Rigidbody2D::centerOfMass() const {
+    return body_ ? FromB2(body_->GetLocalCenter()) : centerOfMassOverride;
+}
+float Rigidbody2D::inertia() const {
+    return body_ ? body_->GetInertia() : 0.0f;
+}
+bool Rigidbody2D::IsSleeping() const {
+    return body_ && !body_->IsAwake();
+}
 void Rigidbody2D::WakeUp() {
     if (body_) body_->SetAwake(true);
 }
@@ -49,22 +61,28 @@ void Rigidbody2D::WakeUp() {
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
     b2Body* b = EnsureBody();
     if (!b) return;
-    if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(ToB2(force), true);
-    else b->ApplyForceToCenter(ToB2(force), true);
+    if (mode == ForceMode2D::Impulse)
+        b->ApplyLinearImpulseToCenter(ToB2(force), true);
+    else
+        b->ApplyForceToCenter(ToB2(force), true);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
     b2Body* b = EnsureBody();
     if (!b) return;
-    if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
-    else b->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+    if (mode == ForceMode2D::Impulse)
+        b->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
+    else
+        b->ApplyForce(ToB2(force), ToB2(worldPoint), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     b2Body* b = EnsureBody();
     if (!b) return;
-    if (mode == ForceMode2D::Impulse) b->ApplyAngularImpulse(torque, true);
-    else b->ApplyTorque(torque, true);
+    if (mode == ForceMode2D::Impulse)
+        b->ApplyAngularImpulse(torque, true);
+    else
+        b->ApplyTorque(torque, true);
 }
 
 Vec2 Rigidbody2D::GetPointVelocity(Vec2 worldPoint) const {
@@ -83,7 +101,8 @@ RT_REGISTER_COMPONENT(Rigidbody2D, "Rigidbody2D") {
     t.Field("useCenterOfMass", &Rigidbody2D::useCenterOfMass);
     t.Field("centerOfMass", &Rigidbody2D::centerOfMassOverride);
     t.Property<Vec2>(
-        "velocity", [](const Rigidbody2D& r) { return r.velocity(); }, [](Rigidbody2D& r, Vec2 v) { r.SetVelocity(v); });
+        "velocity", [](const Rigidbody2D& r) { return r.velocity(); },
+        [](Rigidbody2D& r, Vec2 v) { r.SetVelocity(v); });
     t.Property<float>(
         "angularVelocity", [](const Rigidbody2D& r) { return r.angularVelocity(); },
         [](Rigidbody2D& r, float v) { r.SetAngularVelocity(v); });

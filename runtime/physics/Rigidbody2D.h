@@ -24,7 +24,7 @@ public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     float mass = 1;
     float gravityScale = 1;
-    float drag = 0;        // linear damping
+    float drag = 0; // linear damping
     float angularDrag = 0.05f;
     bool freezeRotation = false;
     bool simulated = true;
@@ -41,10 +41,10 @@ public:
     void SetVelocity(Vec2 v);
     float angularVelocity() const; // degrees per second, counter-clockwise
     void SetAngularVelocity(float degreesPerSecond);
-    Vec2 position() const;         // world position of the body origin
-    float rotation() const;        // degrees
+    Vec2 position() const;  // world position of the body origin
+    float rotation() const; // degrees
     Vec2 worldCenterOfMass() const;
-    Vec2 centerOfMass() const;     // local
+    Vec2 centerOfMass() const; // local
     float inertia() const;
     bool IsSleeping() const;
     void WakeUp();

@@ -41,9 +41,19 @@ struct AdEvents {
 
 enum class AdEventKind {
     Initialized,
-    InterstitialLoaded, InterstitialLoadFailed, InterstitialDisplayed, InterstitialDisplayFailed, InterstitialHidden,
-    RewardedLoaded, RewardedLoadFailed, RewardedDisplayed, RewardedDisplayFailed, RewardedHidden, RewardEarned,
-    BannerLoaded, BannerLoadFailed,
+    InterstitialLoaded,
+    InterstitialLoadFailed,
+    InterstitialDisplayed,
+    InterstitialDisplayFailed,
+    InterstitialHidden,
+    RewardedLoaded,
+    RewardedLoadFailed,
+    RewardedDisplayed,
+    RewardedDisplayFailed,
+    RewardedHidden,
+    RewardEarned,
+    BannerLoaded,
+    BannerLoadFailed,
 };
 
 class AdNetwork {

@@ -44,7 +44,8 @@ AdvertisingIdAnswer ReadLocked(const std::filesystem::path& dataDir) {
     auto file = dataDir / kFile;
     if (auto text = ReadFile(file)) {
         auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_object() && j.value("id", nlohmann::json()).is_string() && !j["id"].get<std::string>().empty()) {
+        if (j.is_object() && j.value("id", nlohmann::json()).is_string() &&
+            !j["id"].get<std::string>().empty()) {
             out.id = j["id"].get<std::string>();
             out.trackingEnabled = j.value("trackingEnabled", true);
             return out;

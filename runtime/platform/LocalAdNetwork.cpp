@@ -18,10 +18,12 @@ namespace rt {
 
 namespace {
 
-std::string Key(const std::string& format, const std::string& unit) { return format + " " + unit; }
+std::string Key(const std::string& format, const std::string& unit) {
+    return format + " " + unit;
+}
 
-ui::RectTransform* Element(Engine& engine, const std::string& name, Object& parent, Vec2 anchorMin, Vec2 anchorMax,
-                           Vec2 size, Vec2 pos, Vec2 pivot = {0.5f, 0.5f}) {
+ui::RectTransform* Element(Engine& engine, const std::string& name, Object& parent, Vec2 anchorMin,
+                           Vec2 anchorMax, Vec2 size, Vec2 pos, Vec2 pivot = {0.5f, 0.5f}) {
     Object* o = engine.CreateObject(name, &parent.transform());
     auto* r = o->AddComponent<ui::RectTransform>();
     r->anchorMin = anchorMin;
@@ -47,7 +49,9 @@ ui::Text* Label(Engine& engine, const std::string& name, Object& parent, const s
 
 // ---------------------------------------------------------------- overlay
 
-bool AdOverlay::closable() const { return format == "rewarded" || elapsed + 1e-9 >= duration; }
+bool AdOverlay::closable() const {
+    return format == "rewarded" || elapsed + 1e-9 >= duration;
+}
 
 void AdOverlay::Update() {
     if (closed_) return;
@@ -63,8 +67,10 @@ void AdOverlay::Refresh() {
     double left = std::max(0.0, duration - elapsed);
     int secs = static_cast<int>(std::ceil(left - 1e-9));
     if (auto* t = countdown_.get()) {
-        if (format == "rewarded") t->text = earned ? "Reward earned" : "Reward in " + std::to_string(secs) + " s";
-        else t->text = closable() ? "" : "Close in " + std::to_string(secs) + " s";
+        if (format == "rewarded")
+            t->text = earned ? "Reward earned" : "Reward in " + std::to_string(secs) + " s";
+        else
+            t->text = closable() ? "" : "Close in " + std::to_string(secs) + " s";
     }
     if (auto* b = close_.get()) b->SetInteractable(closable());
 }
@@ -122,7 +128,8 @@ void LocalAdNetwork::FrameBegin(float) {
             ++it;
         }
     }
-    for (auto& t : due) t.fn();
+    for (auto& t : due)
+        t.fn();
 }
 
 void LocalAdNetwork::Initialize(const AdConsent& consent) {
@@ -172,10 +179,16 @@ void LocalAdNetwork::Load(const std::string& unit, const std::string& format, Ad
 bool LocalAdNetwork::IsInterstitialReady(const std::string& unit) const {
     return ready_.count(Key("interstitial", unit)) > 0;
 }
-bool LocalAdNetwork::IsRewardedReady(const std::string& unit) const { return ready_.count(Key("rewarded", unit)) > 0; }
+bool LocalAdNetwork::IsRewardedReady(const std::string& unit) const {
+    return ready_.count(Key("rewarded", unit)) > 0;
+}
 
-void LocalAdNetwork::ShowInterstitial(const std::string& unit) { Show(unit, "interstitial"); }
-void LocalAdNetwork::ShowRewarded(const std::string& unit) { Show(unit, "rewarded"); }
+void LocalAdNetwork::ShowInterstitial(const std::string& unit) {
+    Show(unit, "interstitial");
+}
+void LocalAdNetwork::ShowRewarded(const std::string& unit) {
+    Show(unit, "rewarded");
+}
 
 void LocalAdNetwork::Show(const std::string& unit, const std::string& format) {
     bool inter = format == "interstitial";
@@ -194,7 +207,8 @@ void LocalAdNetwork::Show(const std::string& unit, const std::string& format) {
     }
     std::string creative = NextCreative();
     BuildOverlay(unit, format, inter ? settings_.interstitial : settings_.rewarded);
-    Post(inter ? AdEventKind::InterstitialDisplayed : AdEventKind::RewardedDisplayed, {unit, format, creative, ""});
+    Post(inter ? AdEventKind::InterstitialDisplayed : AdEventKind::RewardedDisplayed,
+         {unit, format, creative, ""});
 }
 
 bool LocalAdNetwork::Chance(double p) {
@@ -253,7 +267,8 @@ void LocalAdNetwork::OverlayEarned(AdOverlay& o) {
 
 void LocalAdNetwork::OverlayClosed(AdOverlay& o) {
     bool inter = o.format == "interstitial";
-    Post(inter ? AdEventKind::InterstitialHidden : AdEventKind::RewardedHidden, {o.adUnitId, o.format, "", ""});
+    Post(inter ? AdEventKind::InterstitialHidden : AdEventKind::RewardedHidden,
+         {o.adUnitId, o.format, "", ""});
     overlay_ = {};
 }
 
@@ -265,8 +280,8 @@ Object* LocalAdNetwork::BuildBanner() {
     canvas->SetSortingOrder(29000);
     auto* strip = Element(e, "Strip", *root, {0.5f, 0}, {0.5f, 0}, {728, 90}, {0, 0}, {0.5f, 0});
     strip->object().AddComponent<ui::Image>()->color = Color{0.16f, 0.2f, 0.33f, 1};
-    Label(e, "Label", strip->object(), "Quillrun: draw the road, ride to the finish", 30, {0, 0}, {1, 1}, {0, 0},
-          {0, 0});
+    Label(e, "Label", strip->object(), "Quillrun: draw the road, ride to the finish", 30, {0, 0}, {1, 1},
+          {0, 0}, {0, 0});
     root->SetActive(false);
     return root;
 }

@@ -29,10 +29,10 @@ class LocalAdNetwork;
 // The full-screen ad on screen: root "AdNetworkOverlay" with a "Close" button.
 class AdOverlay : public Component {
 public:
-    std::string format;   // "interstitial" or "rewarded"
+    std::string format; // "interstitial" or "rewarded"
     std::string adUnitId;
-    double duration = 0;  // interstitial: wait before it can be closed; rewarded: countdown to the reward
-    double elapsed = 0;   // real seconds on screen
+    double duration = 0; // interstitial: wait before it can be closed; rewarded: countdown to the reward
+    double elapsed = 0;  // real seconds on screen
     bool earned = false;
 
     void Update() override;

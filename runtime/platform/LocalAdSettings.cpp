@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -60,8 +60,10 @@ bool LocalAdSettings::ApplyJson(const std::string& text, std::string& error) {
     }
     for (auto& [k, v] : j.items()) {
         std::string s;
-        if (v.is_number()) s = nlohmann::json(v.get<double>()).dump();
-        else if (v.is_string()) s = v.get<std::string>();
+        if (v.is_number())
+            s = nlohmann::json(v.get<double>()).dump();
+        else if (v.is_string())
+            s = v.get<std::string>();
         else {
             error = "ads setting '" + k + "' must be a number or a string";
             return false;

@@ -27,8 +27,8 @@ struct LocalAdSettings {
 
     // Shipped defaults, the data folder's file (when present), then the overrides.
     static std::optional<LocalAdSettings> Load(const std::filesystem::path& defaultsFile,
-                                               const std::filesystem::path& dataDir, const std::string& overrides,
-                                               std::string& error);
+                                               const std::filesystem::path& dataDir,
+                                               const std::string& overrides, std::string& error);
 };
 
 bool IsAdUnitId(const std::string& s);

@@ -24,7 +24,8 @@ std::size_t MainThreadQueue::Drain() {
         std::lock_guard lock(QueueMutex());
         batch.swap(Queue());
     }
-    for (auto& fn : batch) fn();
+    for (auto& fn : batch)
+        fn();
     return batch.size();
 }
 

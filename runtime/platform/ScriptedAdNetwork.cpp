@@ -12,20 +12,24 @@ void ScriptedAdNetwork::Initialize(const AdConsent& c) {
         std::lock_guard lock(m_);
         consent_ = c;
     }
-    Record(std::string("Initialize consent=") + (c.hasUserConsent ? "1" : "0") + " doNotSell=" + (c.doNotSell ? "1" : "0"));
+    Record(std::string("Initialize consent=") + (c.hasUserConsent ? "1" : "0") +
+           " doNotSell=" + (c.doNotSell ? "1" : "0"));
 }
 void ScriptedAdNetwork::SetConsent(const AdConsent& c) {
     {
         std::lock_guard lock(m_);
         consent_ = c;
     }
-    Record(std::string("SetConsent consent=") + (c.hasUserConsent ? "1" : "0") + " doNotSell=" + (c.doNotSell ? "1" : "0"));
+    Record(std::string("SetConsent consent=") + (c.hasUserConsent ? "1" : "0") +
+           " doNotSell=" + (c.doNotSell ? "1" : "0"));
 }
 AdConsent ScriptedAdNetwork::consent() const {
     std::lock_guard lock(m_);
     return consent_;
 }
-void ScriptedAdNetwork::LoadInterstitial(const std::string& u) { Record("LoadInterstitial " + u); }
+void ScriptedAdNetwork::LoadInterstitial(const std::string& u) {
+    Record("LoadInterstitial " + u);
+}
 bool ScriptedAdNetwork::IsInterstitialReady(const std::string& u) const {
     std::lock_guard lock(m_);
     return interstitialReady_.count(u) > 0;
@@ -37,7 +41,9 @@ void ScriptedAdNetwork::ShowInterstitial(const std::string& u) {
     showingFormat_ = "interstitial";
     showingUnit_ = u;
 }
-void ScriptedAdNetwork::LoadRewarded(const std::string& u) { Record("LoadRewarded " + u); }
+void ScriptedAdNetwork::LoadRewarded(const std::string& u) {
+    Record("LoadRewarded " + u);
+}
 bool ScriptedAdNetwork::IsRewardedReady(const std::string& u) const {
     std::lock_guard lock(m_);
     return rewardedReady_.count(u) > 0;
@@ -102,7 +108,8 @@ void ScriptedAdNetwork::DisplayShown() {
     std::lock_guard lock(m_);
     if (showingFormat_.empty()) return;
     bool inter = showingFormat_ == "interstitial";
-    Post(inter ? AdEventKind::InterstitialDisplayed : AdEventKind::RewardedDisplayed, {showingUnit_, showingFormat_, "", ""});
+    Post(inter ? AdEventKind::InterstitialDisplayed : AdEventKind::RewardedDisplayed,
+         {showingUnit_, showingFormat_, "", ""});
 }
 void ScriptedAdNetwork::FailDisplay(const std::string& error) {
     std::lock_guard lock(m_);
@@ -122,7 +129,8 @@ void ScriptedAdNetwork::CloseShown() {
     std::lock_guard lock(m_);
     if (showingFormat_.empty()) return;
     bool inter = showingFormat_ == "interstitial";
-    Post(inter ? AdEventKind::InterstitialHidden : AdEventKind::RewardedHidden, {showingUnit_, showingFormat_, "", ""});
+    Post(inter ? AdEventKind::InterstitialHidden : AdEventKind::RewardedHidden,
+         {showingUnit_, showingFormat_, "", ""});
     showingFormat_.clear();
     showingUnit_.clear();
 }

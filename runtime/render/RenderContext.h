@@ -16,9 +16,9 @@
 namespace rt {
 
 struct Vertex2D {
-    Vec2 pos;   // screen pixels, bottom-left origin
+    Vec2 pos; // screen pixels, bottom-left origin
     Color color;
-    Vec2 uv;    // texture coordinates 0..1 (top-left of the image is (0, 0))
+    Vec2 uv; // texture coordinates 0..1 (top-left of the image is (0, 0))
 };
 
 using TextureId = uint32_t; // 0 = no texture (plain colour)
@@ -46,7 +46,8 @@ public:
     // An off-screen software surface of w x h pixels.
     static std::unique_ptr<RenderContext> CreateOffscreen(int w, int h);
     // A resizable window; nullptr with `error` set when no display is available.
-    static std::unique_ptr<RenderContext> CreateWindowed(const std::string& title, int w, int h, std::string& error);
+    static std::unique_ptr<RenderContext> CreateWindowed(const std::string& title, int w, int h,
+                                                         std::string& error);
 
     // The context renderers draw on during the frame; nullptr while there is none (pure logic tests).
     static RenderContext* Current();
@@ -74,7 +75,8 @@ public:
 
     // Text in a TTF font under content/ (or a system font path), wrapped at wrapWidth pixels when > 0.
     // Results are cached by (font, size, text, wrap); the texture is white, tinted by vertex colour.
-    virtual TextLayout LayoutText(std::string_view fontAsset, int pixelSize, std::string_view text, int wrapWidth) = 0;
+    virtual TextLayout LayoutText(std::string_view fontAsset, int pixelSize, std::string_view text,
+                                  int wrapWidth) = 0;
 
     // The current frame's pixels (RGBA8, top row first) and PNG output.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba) const = 0;

@@ -254,7 +254,8 @@ public:
             if (SDL_Surface* loaded = IMG_Load(file->string().c_str())) {
                 // Off-screen as ARGB8888, the layout images with alpha get anyway, so the pixels kept
                 // for the rasteriser are the texture's own (opaque images too).
-                SDL_Surface* img = surface_ ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : loaded;
+                SDL_Surface* img =
+                    surface_ ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : loaded;
                 if (img != loaded) SDL_FreeSurface(loaded);
                 if (img) {
                     id = Adopt(SDL_CreateTextureFromSurface(renderer_, img), img->w, img->h);
@@ -297,7 +298,8 @@ public:
         if (!Rasterisable(t)) return;
         t.argb.resize(n);
         for (std::size_t i = 0; i < n; ++i)
-            t.argb[i] = rgba ? static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 | static_cast<uint32_t>(rgba[i * 4]) << 16 |
+            t.argb[i] = rgba ? static_cast<uint32_t>(rgba[i * 4 + 3]) << 24 |
+                                   static_cast<uint32_t>(rgba[i * 4]) << 16 |
                                    static_cast<uint32_t>(rgba[i * 4 + 1]) << 8 | rgba[i * 4 + 2]
                              : 0;
     }
@@ -451,7 +453,8 @@ private:
     }
 
     void KeepPixels(Tex& t, SDL_Surface* s) {
-        if (!Rasterisable(t) || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w != t.w || s->h != t.h) return;
+        if (!Rasterisable(t) || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w != t.w || s->h != t.h)
+            return;
         const bool lock = SDL_MUSTLOCK(s);
         if (lock && SDL_LockSurface(s) != 0) return;
         t.argb.resize(static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h));

@@ -98,7 +98,9 @@ struct Plane {
                       area);
     }
     int64_t Value(int dx, int dy) const { return origin + stepX * dx + stepY * dy; }
-    static uint32_t Byte(int64_t value) { return static_cast<uint32_t>(std::clamp<int64_t>(value >> 16, 0, 255)); }
+    static uint32_t Byte(int64_t value) {
+        return static_cast<uint32_t>(std::clamp<int64_t>(value >> 16, 0, 255));
+    }
 };
 
 // What covered pixels become: Run(row, x0, x1, y) writes the box-relative columns [x0, x1) of row y,
@@ -125,8 +127,8 @@ struct GouraudFill {
         // Stepped along the run rather than evaluated per pixel.
         int64_t va = a.Value(x0, y), vr = r.Value(x0, y), vg = g.Value(x0, y), vb = b.Value(x0, y);
         for (int x = x0; x < x1; ++x, va += a.stepX, vr += r.stepX, vg += g.stepX, vb += b.stepX)
-            row[x] = SoftwareRaster::Blend(row[x], Pack(Plane::Byte(va), Plane::Byte(vr), Plane::Byte(vg),
-                                                        Plane::Byte(vb)));
+            row[x] = SoftwareRaster::Blend(
+                row[x], Pack(Plane::Byte(va), Plane::Byte(vr), Plane::Byte(vg), Plane::Byte(vb)));
     }
 };
 
@@ -341,10 +343,9 @@ void SoftwareRaster::SetClip(std::optional<RasterRect> rect) {
     clipX0_ = std::clamp(rect->x, 0, width_);
     clipY0_ = std::clamp(rect->y, 0, height_);
     // Widened so that a rectangle reaching past the int range still ends at the surface's edge.
-    clipX1_ = static_cast<int>(
-        std::clamp<int64_t>(int64_t{rect->x} + std::max(0, rect->w), clipX0_, width_));
-    clipY1_ = static_cast<int>(
-        std::clamp<int64_t>(int64_t{rect->y} + std::max(0, rect->h), clipY0_, height_));
+    clipX1_ = static_cast<int>(std::clamp<int64_t>(int64_t{rect->x} + std::max(0, rect->w), clipX0_, width_));
+    clipY1_ =
+        static_cast<int>(std::clamp<int64_t>(int64_t{rect->y} + std::max(0, rect->h), clipY0_, height_));
 }
 
 void SoftwareRaster::DrawTriangles(std::span<const RasterVertex> vertices, std::span<const int> indices) {
@@ -421,7 +422,8 @@ void SoftwareRaster::Draw(const Fixed& va, const Fixed& vb, const Fixed& vc) {
     const double fa = static_cast<double>(area);
     ScanTriangle(small, pixels_, pitch_, box, e0, e1, e2,
                  GouraudFill{Plane(e0, e1, e2, k0.a, k1.a, k2.a, fa), Plane(e0, e1, e2, k0.r, k1.r, k2.r, fa),
-                             Plane(e0, e1, e2, k0.g, k1.g, k2.g, fa), Plane(e0, e1, e2, k0.b, k1.b, k2.b, fa)});
+                             Plane(e0, e1, e2, k0.g, k1.g, k2.g, fa),
+                             Plane(e0, e1, e2, k0.b, k1.b, k2.b, fa)});
 }
 
 // The same triangle as Draw's, in 32-bit arithmetic and four pixels at a time: the common case of a
@@ -434,7 +436,8 @@ bool SoftwareRaster::DrawSmallOpaque(const Fixed& va, const Fixed& vb, const Fix
     const int32_t half = static_cast<int32_t>(kHalf);
     const Box box{std::max(clipX0_, (minX - half + static_cast<int32_t>(kSub) - 1) >> kSubBits),
                   std::max(clipY0_, (minY - half + static_cast<int32_t>(kSub) - 1) >> kSubBits),
-                  std::min(clipX1_ - 1, (maxX - half) >> kSubBits), std::min(clipY1_ - 1, (maxY - half) >> kSubBits)};
+                  std::min(clipX1_ - 1, (maxX - half) >> kSubBits),
+                  std::min(clipY1_ - 1, (maxY - half) >> kSubBits)};
     if (box.x0 > box.x1 || box.y0 > box.y1) return true;
     if (box.x0 + ((box.x1 - box.x0 + 4) & ~3) > width_) return false;
 
@@ -443,9 +446,11 @@ bool SoftwareRaster::DrawSmallOpaque(const Fixed& va, const Fixed& vb, const Fix
     const int32_t area = (vb.x - va.x) * (vc.y - va.y) - (vb.y - va.y) * (vc.x - va.x);
     if (area == 0) return true;
     if (area < 0) std::swap(v1, v2);
-    const int32_t px = box.x0 * static_cast<int32_t>(kSub) + half, py = box.y0 * static_cast<int32_t>(kSub) + half;
+    const int32_t px = box.x0 * static_cast<int32_t>(kSub) + half,
+                  py = box.y0 * static_cast<int32_t>(kSub) + half;
     FillSmall(pixels_, pitch_, box, MakeEdge32(v1->x, v1->y, v2->x, v2->y, px, py),
-              MakeEdge32(v2->x, v2->y, va.x, va.y, px, py), MakeEdge32(va.x, va.y, v1->x, v1->y, px, py), va.argb);
+              MakeEdge32(v2->x, v2->y, va.x, va.y, px, py), MakeEdge32(va.x, va.y, v1->x, v1->y, px, py),
+              va.argb);
     return true;
 }
 
@@ -570,7 +575,8 @@ IntRect Intersect(IntRect a, IntRect b) {
 
 } // namespace
 
-bool SoftwareRaster::DrawTexturedTriangles(const RasterTexture& texture, std::span<const RasterTexVertex> vertices,
+bool SoftwareRaster::DrawTexturedTriangles(const RasterTexture& texture,
+                                           std::span<const RasterTexVertex> vertices,
                                            std::span<const int> indices) {
     if (!PlanTextured(texture, vertices, indices)) return false;
     if (!pixels_ || !texture.pixels || texture.width <= 0 || texture.height <= 0) return true;
@@ -579,7 +585,8 @@ bool SoftwareRaster::DrawTexturedTriangles(const RasterTexture& texture, std::sp
             CopyRect(texture, step);
         else
             FillTextured(texture, vertices[static_cast<std::size_t>(step.a)],
-                         vertices[static_cast<std::size_t>(step.b)], vertices[static_cast<std::size_t>(step.c)]);
+                         vertices[static_cast<std::size_t>(step.b)],
+                         vertices[static_cast<std::size_t>(step.c)]);
     }
     return true;
 }
@@ -612,7 +619,8 @@ bool SoftwareRaster::PlanTextured(const RasterTexture& texture, std::span<const 
         bool quad = shared == 2;
         int A = -1, B = -1, C = -1, C2 = -1;
         if (quad) {
-            const float x0 = at(k0).x, y0 = at(k0).y, x1 = at(k1).x, y1 = at(k1).y, x2 = at(k2).x, y2 = at(k2).y;
+            const float x0 = at(k0).x, y0 = at(k0).y, x1 = at(k1).x, y1 = at(k1).y, x2 = at(k2).x,
+                        y2 = at(k2).y;
             if (x0 <= x1 && y0 <= y1)
                 A = (x0 <= x2 && y0 <= y2) ? k0 : k2;
             else
@@ -641,8 +649,9 @@ bool SoftwareRaster::PlanTextured(const RasterTexture& texture, std::span<const 
         const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
         int sx = 0, sy = 0, sw = 0, sh = 0, dx = 0, dy = 0, dw = 0, dh = 0;
         if (!Truncate(a.u * tw, sx) || !Truncate(a.v * th, sy) ||
-            !Truncate(b.u * tw - static_cast<float>(sx), sw) || !Truncate(b.v * th - static_cast<float>(sy), sh) ||
-            !Truncate(a.x, dx) || !Truncate(a.y, dy) || !Truncate(b.x - a.x, dw) || !Truncate(b.y - a.y, dh))
+            !Truncate(b.u * tw - static_cast<float>(sx), sw) ||
+            !Truncate(b.v * th - static_cast<float>(sy), sh) || !Truncate(a.x, dx) || !Truncate(a.y, dy) ||
+            !Truncate(b.x - a.x, dw) || !Truncate(b.y - a.y, dh))
             return false;
         if (sw == 0 || sh == 0) {
             if (b.x - a.x != 0.0f && b.y - a.y != 0.0f) return false; // SDL fills it with the colour
@@ -688,7 +697,8 @@ void SoftwareRaster::CopyRect(const RasterTexture& texture, const TexturedStep& 
         if (d.empty()) return;
         for (int y = d.y0; y < d.y1; ++y) {
             uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_;
-            const uint32_t* src = tex + static_cast<std::ptrdiff_t>(step.sy + y - step.dy) * tpitch + step.sx - step.dx;
+            const uint32_t* src =
+                tex + static_cast<std::ptrdiff_t>(step.sy + y - step.dy) * tpitch + step.sx - step.dx;
             for (int x = d.x0; x < d.x1; ++x)
                 row[x] = BlendTexel(plain, row[x], src[x], mod);
         }
@@ -702,7 +712,8 @@ void SoftwareRaster::CopyRect(const RasterTexture& texture, const TexturedStep& 
         for (int y = drawn.y0; y < drawn.y1; ++y) {
             const int64_t ty = s.y0 + ((incy / 2 + incy * (y - d.y0)) >> 16);
             uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * pitch_;
-            const uint32_t* src = tex + static_cast<std::ptrdiff_t>(std::min<int64_t>(ty, texture.height - 1)) * tpitch;
+            const uint32_t* src =
+                tex + static_cast<std::ptrdiff_t>(std::min<int64_t>(ty, texture.height - 1)) * tpitch;
             for (int x = drawn.x0; x < drawn.x1; ++x) {
                 const int64_t tx = s.x0 + ((incx / 2 + incx * (x - d.x0)) >> 16);
                 row[x] = BlendTexel(how, row[x], src[std::min<int64_t>(tx, texture.width - 1)], mod);
@@ -718,7 +729,8 @@ void SoftwareRaster::CopyRect(const RasterTexture& texture, const TexturedStep& 
         return;
     }
     // Cut to the clip in floating point, then rounded back to whole texels and pixels.
-    const double scaleW = static_cast<double>(step.dw) / step.sw, scaleH = static_cast<double>(step.dh) / step.sh;
+    const double scaleW = static_cast<double>(step.dw) / step.sw,
+                 scaleH = static_cast<double>(step.dh) / step.sh;
     double sx0 = src.x0, sy0 = src.y0, sx1 = src.x1, sy1 = src.y1;
     double dx0 = dst.x0 - clip.x0, dy0 = dst.y0 - clip.y0, dx1 = dst.x1 - clip.x0, dy1 = dst.y1 - clip.y0;
     const double cw = clip.x1 - clip.x0, ch = clip.y1 - clip.y0;
@@ -755,8 +767,8 @@ void SoftwareRaster::CopyRect(const RasterTexture& texture, const TexturedStep& 
 // A triangle as SDL fills one: corners cut to whole pixels, pixel centres inside by the top-left
 // rule, the texel from whole texel coordinates interpolated at the centre (the far texel row and
 // column pulled in by one) and truncated.
-void SoftwareRaster::FillTextured(const RasterTexture& texture, const RasterTexVertex& va, const RasterTexVertex& vb,
-                                  const RasterTexVertex& vc) {
+void SoftwareRaster::FillTextured(const RasterTexture& texture, const RasterTexVertex& va,
+                                  const RasterTexVertex& vb, const RasterTexVertex& vc) {
     struct P {
         int64_t x, y;
     };
@@ -765,7 +777,8 @@ void SoftwareRaster::FillTextured(const RasterTexture& texture, const RasterTexV
     const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
     for (int i = 0; i < 3; ++i) {
         int x = 0, y = 0, u = 0, t = 0;
-        if (!Truncate(v[i]->x, x) || !Truncate(v[i]->y, y) || !Truncate(v[i]->u * tw, u) || !Truncate(v[i]->v * th, t))
+        if (!Truncate(v[i]->x, x) || !Truncate(v[i]->y, y) || !Truncate(v[i]->u * tw, u) ||
+            !Truncate(v[i]->v * th, t))
             return;
         d[i] = {int64_t{x} * 2, int64_t{y} * 2}; // half pixels
         s[i] = {u, t};
@@ -813,7 +826,8 @@ void SoftwareRaster::FillTextured(const RasterTexture& texture, const RasterTexV
     int64_t row0 = sign * cross(d[1], d[2], px, py), row1 = sign * cross(d[2], d[0], px, py),
             row2 = sign * cross(d[0], d[1], px, py);
 
-    const int64_t s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
+    const int64_t s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y,
+                  s21y = s[1].y - s[2].y;
     const int64_t s2ax = s[2].x * area, s2ay = s[2].y * area;
     const Channels c0 = Split(va.argb), c1 = Split(vb.argb), c2 = Split(vc.argb);
     const bool uniform = va.argb == vb.argb && vb.argb == vc.argb;
@@ -853,7 +867,8 @@ void SoftwareRaster::FillTextured(const RasterTexture& texture, const RasterTexV
             w2 += step2x;
         }
         if (x >= box.x1) continue;
-        Quotient qu = quotient(w0 * s20x + w1 * s21x + s2ax, du), qv = quotient(w0 * s20y + w1 * s21y + s2ay, dv);
+        Quotient qu = quotient(w0 * s20x + w1 * s21x + s2ax, du),
+                 qv = quotient(w0 * s20y + w1 * s21y + s2ay, dv);
         Quotient qa, qr, qg, qb;
         if (!uniform) {
             auto lerp = [&](uint32_t k0, uint32_t k1, uint32_t k2, int64_t step) {

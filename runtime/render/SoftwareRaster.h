@@ -79,16 +79,16 @@ private:
     struct Fixed {
         int32_t x = 0, y = 0; // 1/256 pixel
         uint32_t argb = 0;
-        bool valid = false;   // within kMaxCoordinate
+        bool valid = false; // within kMaxCoordinate
     };
     void Draw(const Fixed& a, const Fixed& b, const Fixed& c);
     // One draw of a textured batch, in SDL's order: a rectangle copy or a triangle.
     struct TexturedStep {
         bool rect = false;
-        int a = 0, b = 0, c = 0;                // a triangle's vertices
-        int sx = 0, sy = 0, sw = 0, sh = 0;     // a rectangle's texels
-        int dx = 0, dy = 0, dw = 0, dh = 0;     // and pixels
-        uint32_t argb = 0;                      // and colour
+        int a = 0, b = 0, c = 0;            // a triangle's vertices
+        int sx = 0, sy = 0, sw = 0, sh = 0; // a rectangle's texels
+        int dx = 0, dy = 0, dw = 0, dh = 0; // and pixels
+        uint32_t argb = 0;                  // and colour
     };
     bool PlanTextured(const RasterTexture& texture, std::span<const RasterTexVertex> vertices,
                       std::span<const int> indices);

@@ -10,7 +10,8 @@ namespace rt {
 bool Codec<ui::UiAction>::Read(const Json& j, ui::UiAction& v, ReadContext& c) {
     if (!j.is_object()) return c.Fail("expected an action {\"target\", \"component\", \"method\", \"arg\"}");
     for (const char* key : {"target", "component", "method"})
-        if (!j.contains(key) || !j[key].is_string()) return c.Fail(std::string("action needs a string \"") + key + "\"");
+        if (!j.contains(key) || !j[key].is_string())
+            return c.Fail(std::string("action needs a string \"") + key + "\"");
     v.component = j["component"].get<std::string>();
     v.method = j["method"].get<std::string>();
     v.arg = j.contains("arg") ? j["arg"] : Json();
@@ -26,7 +27,8 @@ bool Codec<ui::UiAction>::Read(const Json& j, ui::UiAction& v, ReadContext& c) {
 }
 
 Json Codec<ui::UiAction>::Write(const ui::UiAction& v) {
-    Json j = {{"target", Codec<Handle<Object>>::Write(v.target)}, {"component", v.component}, {"method", v.method}};
+    Json j = {
+        {"target", Codec<Handle<Object>>::Write(v.target)}, {"component", v.component}, {"method", v.method}};
     if (!v.arg.is_null()) j["arg"] = v.arg;
     return j;
 }
@@ -66,7 +68,9 @@ Graphic* Button::graphic() const {
     return GetComponent<Graphic>();
 }
 
-bool Button::Interactable() const { return interactable && isActiveAndEnabled(); }
+bool Button::Interactable() const {
+    return interactable && isActiveAndEnabled();
+}
 
 void Button::Click() {
     if (!Interactable()) return;
@@ -92,10 +96,18 @@ void Button::ApplyTint() {
     Graphic* g = graphic();
     if (!g) return;
     switch (state()) {
-    case SelectionState::Normal: g->tint = normalColor; break;
-    case SelectionState::Highlighted: g->tint = highlightedColor; break;
-    case SelectionState::Pressed: g->tint = pressedColor; break;
-    case SelectionState::Disabled: g->tint = disabledColor; break;
+    case SelectionState::Normal:
+        g->tint = normalColor;
+        break;
+    case SelectionState::Highlighted:
+        g->tint = highlightedColor;
+        break;
+    case SelectionState::Pressed:
+        g->tint = pressedColor;
+        break;
+    case SelectionState::Disabled:
+        g->tint = disabledColor;
+        break;
     }
 }
 
@@ -114,7 +126,9 @@ void Button::OnPointerUp(PointerEventData& e) {
     down_.erase(e.pointerId);
     ApplyTint();
 }
-void Button::OnPointerClick(PointerEventData&) { Click(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Click();
+}
 void Button::OnPointerEnter(PointerEventData& e) {
     inside_.insert(e.pointerId);
     ApplyTint();

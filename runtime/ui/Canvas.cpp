@@ -48,9 +48,15 @@ template <class F> void Walk(Object& o, const std::optional<Rect>& clip, bool is
 }
 } // namespace
 
-void Canvas::OnEnable() { Register(); }
-void Canvas::OnDisable() { Unregister(); }
-void Canvas::OnDestroy() { Unregister(); }
+void Canvas::OnEnable() {
+    Register();
+}
+void Canvas::OnDisable() {
+    Unregister();
+}
+void Canvas::OnDestroy() {
+    Unregister();
+}
 
 void Canvas::Register() {
     Unregister();
@@ -75,7 +81,8 @@ void Canvas::EnsureOverlay() {
 
 void Canvas::DropOverlay() {
     // Only the render system the overlay went to can take it back; a newer one never saw it.
-    if (overlayId_ && RenderSystem::Current() == overlayOwner_) RenderSystem::Current()->RemoveOverlay(overlayId_);
+    if (overlayId_ && RenderSystem::Current() == overlayOwner_)
+        RenderSystem::Current()->RemoveOverlay(overlayId_);
     overlayId_ = 0;
     overlayOwner_ = nullptr;
 }
@@ -97,7 +104,9 @@ float Canvas::scaleFactor() const {
     return std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
 }
 
-Vec2 Canvas::size() const { return ScreenSize() / scaleFactor(); }
+Vec2 Canvas::size() const {
+    return ScreenSize() / scaleFactor();
+}
 
 void Canvas::Draw(RenderContext& ctx) {
     std::optional<Rect> current;
@@ -141,11 +150,13 @@ std::vector<Canvas*> Canvas::ActiveCanvases(const Engine& engine) {
     for (const auto& r : Enabled())
         if (&r.canvas->engine() == &engine && r.canvas->isActiveAndEnabled()) list.push_back(r);
     std::sort(list.begin(), list.end(), [](const Registered& p, const Registered& q) {
-        if (p.canvas->sortingOrder != q.canvas->sortingOrder) return p.canvas->sortingOrder < q.canvas->sortingOrder;
+        if (p.canvas->sortingOrder != q.canvas->sortingOrder)
+            return p.canvas->sortingOrder < q.canvas->sortingOrder;
         return p.serial < q.serial;
     });
     std::vector<Canvas*> out;
-    for (const auto& r : list) out.push_back(r.canvas);
+    for (const auto& r : list)
+        out.push_back(r.canvas);
     return out;
 }
 

@@ -13,13 +13,18 @@ namespace rt::ui {
 namespace {
 EventSystem* g_current = nullptr;
 
-template <class I> Component* AsComponent(I* h) { return h ? dynamic_cast<Component*>(h) : nullptr; }
-template <class I> I* As(const Handle<Component>& h) { return dynamic_cast<I*>(h.get()); }
+template <class I> Component* AsComponent(I* h) {
+    return h ? dynamic_cast<Component*>(h) : nullptr;
+}
+template <class I> I* As(const Handle<Component>& h) {
+    return dynamic_cast<I*>(h.get());
+}
 
 // Handles, as enter/exit handlers may remove objects of the chain while it is walked.
 std::vector<Handle<Object>> Chain(Object* o) {
     std::vector<Handle<Object>> out;
-    for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) out.emplace_back(&t->object());
+    for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+        out.emplace_back(&t->object());
     return out;
 }
 bool InChain(const std::vector<Handle<Object>>& chain, const Handle<Object>& o) {
@@ -37,11 +42,15 @@ template <class I, class F> void ForEachOn(Object& o, F fn) {
 }
 } // namespace
 
-EventSystem::EventSystem(Engine& engine) : engine_(engine), previous_(g_current) { g_current = this; }
+EventSystem::EventSystem(Engine& engine) : engine_(engine), previous_(g_current) {
+    g_current = this;
+}
 EventSystem::~EventSystem() {
     if (g_current == this) g_current = previous_;
 }
-EventSystem* EventSystem::Current() { return g_current; }
+EventSystem* EventSystem::Current() {
+    return g_current;
+}
 
 Graphic* EventSystem::RaycastTop(Vec2 screen) const {
     auto canvases = Canvas::ActiveCanvases(engine_);

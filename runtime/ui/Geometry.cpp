@@ -12,8 +12,8 @@ Affine2 Affine2::Rotate(float degrees) {
 }
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2 Affine2::Inverse() const {
@@ -36,8 +36,10 @@ void AddSubRect(Mesh& mesh, const Affine2& m, Rect local, Rect piece, Color colo
     if (piece.w <= 0 || piece.h <= 0) return;
     int base = static_cast<int>(mesh.vertices.size());
     Vec2 corners[4] = {piece.min(), {piece.x + piece.w, piece.y}, piece.max(), {piece.x, piece.y + piece.h}};
-    for (Vec2 p : corners) mesh.vertices.push_back(MakeVertex(m, local, p, color, uvMin, uvMax));
-    for (int i : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(base + i);
+    for (Vec2 p : corners)
+        mesh.vertices.push_back(MakeVertex(m, local, p, color, uvMin, uvMax));
+    for (int i : {0, 1, 2, 0, 2, 3})
+        mesh.indices.push_back(base + i);
 }
 
 // Where a ray from the centre of the square [-1,1]^2 at `angle` (radians) leaves it.
@@ -55,7 +57,8 @@ void Mesh::AddQuad(const Affine2& toScreen, Rect local, Color color, Vec2 uvMin,
 void Mesh::Append(const Mesh& other) {
     int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
-    for (int i : other.indices) indices.push_back(base + i);
+    for (int i : other.indices)
+        indices.push_back(base + i);
 }
 
 Mesh Mesh::Shifted(Vec2 offset, Color color) const {
@@ -84,7 +87,8 @@ void AddFilledRect(Mesh& mesh, const Affine2& m, Rect local, Color color, const 
         AddSubRect(mesh, m, local, {local.x, y, local.w, h}, color, uvMin, uvMax);
         return;
     }
-    case FillMethod::Radial360: break;
+    case FillMethod::Radial360:
+        break;
     }
     if (amount >= 1) {
         AddSubRect(mesh, m, local, local, color, uvMin, uvMax);
@@ -111,7 +115,8 @@ void AddFilledRect(Mesh& mesh, const Affine2& m, Rect local, Color color, const 
     int centre = static_cast<int>(mesh.vertices.size());
     mesh.vertices.push_back(MakeVertex(m, local, local.center(), color, uvMin, uvMax));
     for (float t : steps)
-        mesh.vertices.push_back(MakeVertex(m, local, toLocal(SquareEdgePoint(start + dir * t)), color, uvMin, uvMax));
+        mesh.vertices.push_back(
+            MakeVertex(m, local, toLocal(SquareEdgePoint(start + dir * t)), color, uvMin, uvMax));
     for (std::size_t i = 1; i + 1 < steps.size() + 1; ++i) {
         mesh.indices.push_back(centre);
         mesh.indices.push_back(centre + static_cast<int>(i));

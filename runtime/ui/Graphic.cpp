@@ -10,7 +10,9 @@
 
 namespace rt::ui {
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 float Graphic::canvasScale() const {
     Canvas* c = object().GetComponentInParent<Canvas>();
@@ -47,8 +49,8 @@ bool Graphic::HitTest(Vec2 screen) const {
 namespace {
 // Loads a content texture once per (surface, path); failures are remembered too, so a missing file
 // logs once rather than every frame.
-TextureId CachedTexture(RenderContext* ctx, const AssetPath& path, RenderContext*& loadedFor, std::string& loadedPath,
-                        TextureId& cached) {
+TextureId CachedTexture(RenderContext* ctx, const AssetPath& path, RenderContext*& loadedFor,
+                        std::string& loadedPath, TextureId& cached) {
     if (!ctx || path.empty()) return 0;
     if (loadedFor != ctx || loadedPath != path.path) {
         loadedFor = ctx;
@@ -59,7 +61,9 @@ TextureId CachedTexture(RenderContext* ctx, const AssetPath& path, RenderContext
 }
 } // namespace
 
-TextureId Image::Texture(RenderContext* ctx) { return CachedTexture(ctx, sprite, loadedFor_, loadedPath_, texture_); }
+TextureId Image::Texture(RenderContext* ctx) {
+    return CachedTexture(ctx, sprite, loadedFor_, loadedPath_, texture_);
+}
 
 void Image::BuildMesh(RenderContext* ctx, Mesh& out) {
     RectTransform* rt = rectTransform();
@@ -91,7 +95,8 @@ void RawImage::BuildMesh(RenderContext* ctx, Mesh& out) {
     // A video player on the same object supplies the picture while it has a frame.
     AssetPath asset = textureAsset;
     for (auto& c : object().components())
-        if (auto* src = dynamic_cast<const FrameSource*>(c.get()); src && !c->IsRemoved() && !src->currentFramePath().empty()) {
+        if (auto* src = dynamic_cast<const FrameSource*>(c.get());
+            src && !c->IsRemoved() && !src->currentFramePath().empty()) {
             asset.path = src->currentFramePath();
             break;
         }
@@ -101,7 +106,9 @@ void RawImage::BuildMesh(RenderContext* ctx, Mesh& out) {
 }
 
 namespace {
-Json ColorJson(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json ColorJson(Color c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 } // namespace
 
 RT_REGISTER_COMPONENT(Image, "Image") {

@@ -18,7 +18,9 @@ public:
 
     // Multiplies `color`; set at run time by selectables (button tint states), never authored.
     Color tint = Color::White();
-    Color drawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
+    Color drawColor() const {
+        return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    }
 
     RectTransform* rectTransform() const;
     // Screen pixels per local unit of the canvas this graphic is on (1 without a canvas).

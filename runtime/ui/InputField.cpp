@@ -12,7 +12,9 @@
 namespace rt::ui {
 
 namespace {
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 int CountChars(const std::string& s) {
     int n = 0;
     for (char c : s)
@@ -36,7 +38,8 @@ void InputField::SetText(std::string t) {
 
 void InputField::SetCaretPosition(int bytes) {
     int p = std::clamp(bytes, 0, static_cast<int>(text_.size()));
-    while (p > 0 && p < static_cast<int>(text_.size()) && IsContinuation(text_[static_cast<std::size_t>(p)])) --p;
+    while (p > 0 && p < static_cast<int>(text_.size()) && IsContinuation(text_[static_cast<std::size_t>(p)]))
+        --p;
     caret_ = p;
 }
 
@@ -65,9 +68,13 @@ void InputField::OnSelect() {
     focusTime_ = engine().time().unscaledTime;
 }
 
-void InputField::OnDeselect() { EndEdit(); }
+void InputField::OnDeselect() {
+    EndEdit();
+}
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+    DeactivateInputField();
+}
 
 void InputField::EndEdit() {
     if (!focused_) return;
@@ -98,7 +105,8 @@ void InputField::AppendText(std::string utf8) {
 void InputField::Backspace() {
     if (!focused_ || caret_ == 0) return;
     int start = caret_ - 1;
-    while (start > 0 && IsContinuation(text_[static_cast<std::size_t>(start)])) --start;
+    while (start > 0 && IsContinuation(text_[static_cast<std::size_t>(start)]))
+        --start;
     text_.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(caret_ - start));
     caret_ = start;
     Refresh();
@@ -153,8 +161,9 @@ RT_REGISTER_COMPONENT(InputField, "InputField") {
     t.Field("caretColor", &InputField::caretColor);
     t.Field("caretWidth", &InputField::caretWidth);
     t.Field("caretBlinkRate", &InputField::caretBlinkRate);
-    t.Property<std::string>("text", [](const InputField& f) { return f.text(); },
-                            [](InputField& f, std::string v) { f.SetAuthoredText(std::move(v)); });
+    t.Property<std::string>(
+        "text", [](const InputField& f) { return f.text(); },
+        [](InputField& f, std::string v) { f.SetAuthoredText(std::move(v)); });
     t.Method("AppendText", &InputField::AppendText);
     t.Method("Backspace", &InputField::Backspace);
     t.Method("Submit", &InputField::Submit);

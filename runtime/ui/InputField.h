@@ -22,21 +22,21 @@ public:
     int characterLimit = 0;      // characters; 0 = none
     bool interactable = true;
     Color caretColor = Color::Black();
-    float caretWidth = 2;        // canvas units
+    float caretWidth = 2;         // canvas units
     float caretBlinkRate = 0.85f; // blinks per second; 0 = always shown while focused
 
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
 
     const std::string& text() const { return text_; }
-    void SetText(std::string t);          // notifies onValueChanged on a change
+    void SetText(std::string t); // notifies onValueChanged on a change
     void SetTextWithoutNotify(std::string t);
     int caretPosition() const { return caret_; }
-    void SetCaretPosition(int bytes);     // snapped to a character boundary
+    void SetCaretPosition(int bytes); // snapped to a character boundary
     bool isFocused() const { return focused_; }
 
-    void ActivateInputField();   // focus (selects it in the EventSystem when there is one)
-    void DeactivateInputField(); // ends the edit
+    void ActivateInputField();         // focus (selects it in the EventSystem when there is one)
+    void DeactivateInputField();       // ends the edit
     void AppendText(std::string utf8); // inserts at the caret while focused
     void Backspace();                  // removes the character before the caret while focused
     void Submit() { DeactivateInputField(); }
@@ -52,7 +52,10 @@ public:
     Rect CaretRect(RenderContext& ctx) const;
 
     // Content reader access to the starting text.
-    void SetAuthoredText(std::string t) { text_ = std::move(t); caret_ = static_cast<int>(text_.size()); }
+    void SetAuthoredText(std::string t) {
+        text_ = std::move(t);
+        caret_ = static_cast<int>(text_.size());
+    }
 
 private:
     void Refresh();

@@ -44,14 +44,22 @@ RectTransform::Frame RectTransform::ComputeFrame() const {
     Vec2 pivotPos = lo + Vec2{(hi.x - lo.x) * pivot.x, (hi.y - lo.y) * pivot.y} + anchoredPosition;
     const Transform& t = transform();
     Vec3 s = t.localScale();
-    Affine2 toParent = Affine2::Translate(pivotPos) * Affine2::Rotate(t.localEulerZ()) * Affine2::Scale({s.x, s.y});
-    return {{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}, parent.toScreen * toParent,
+    Affine2 toParent =
+        Affine2::Translate(pivotPos) * Affine2::Rotate(t.localEulerZ()) * Affine2::Scale({s.x, s.y});
+    return {{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y},
+            parent.toScreen * toParent,
             parent.toCanvas * toParent};
 }
 
-Rect RectTransform::rect() const { return ComputeFrame().rect; }
-Affine2 RectTransform::LocalToScreen() const { return ComputeFrame().toScreen; }
-Affine2 RectTransform::LocalToCanvas() const { return ComputeFrame().toCanvas; }
+Rect RectTransform::rect() const {
+    return ComputeFrame().rect;
+}
+Affine2 RectTransform::LocalToScreen() const {
+    return ComputeFrame().toScreen;
+}
+Affine2 RectTransform::LocalToCanvas() const {
+    return ComputeFrame().toCanvas;
+}
 
 namespace {
 std::array<Vec2, 4> Corners(const Rect& r, const Affine2& m) {
@@ -75,9 +83,15 @@ std::array<Vec2, 4> RectTransform::GetCanvasCorners() const {
     Frame f = ComputeFrame();
     return Corners(f.rect, f.toCanvas);
 }
-Rect RectTransform::ScreenRect() const { return Bounds(GetScreenCorners()); }
-Rect RectTransform::CanvasRect() const { return Bounds(GetCanvasCorners()); }
-Vec2 RectTransform::ScreenToLocal(Vec2 screen) const { return LocalToScreen().Inverse().Apply(screen); }
+Rect RectTransform::ScreenRect() const {
+    return Bounds(GetScreenCorners());
+}
+Rect RectTransform::CanvasRect() const {
+    return Bounds(GetCanvasCorners());
+}
+Vec2 RectTransform::ScreenToLocal(Vec2 screen) const {
+    return LocalToScreen().Inverse().Apply(screen);
+}
 
 bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
     Frame f = ComputeFrame();
@@ -91,7 +105,9 @@ void RectTransform::StretchToParent() {
     anchoredPosition = {0, 0};
 }
 
-Canvas* RectTransform::canvas() const { return object().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return object().GetComponentInParent<Canvas>();
+}
 
 RT_REGISTER_COMPONENT(RectTransform, "RectTransform") {
     t.Field("anchorMin", &RectTransform::anchorMin);

@@ -6,7 +6,8 @@
 //   anchorMin/anchorMax: fractions of the parent rect the element's corners hang from
 //   sizeDelta:           size added to the anchored span (the size itself when both anchors coincide)
 //   anchoredPosition:    offset of the pivot from the point the anchors place it at
-//   pivot:               fraction of the element's own rect that sits at that point (and scales/rotates about)
+//   pivot:               fraction of the element's own rect that sits at that point (and scales/rotates
+//   about)
 // The object's local scale (x, y) and z rotation apply about the pivot, to drawing and hit tests.
 #include "runtime/core/Component.h"
 #include "runtime/core/Math.h"

@@ -11,8 +11,12 @@
 namespace rt::ui {
 
 namespace {
-float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vec2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 // Resistance when pulled past an edge: the overshoot grows ever slower and never exceeds the view.
 float RubberDelta(float over, float viewSize) {
@@ -51,7 +55,9 @@ RectTransform* ScrollRect::view() const {
     return GetComponent<RectTransform>();
 }
 
-void ScrollRect::Awake() { EnsureMask(); }
+void ScrollRect::Awake() {
+    EnsureMask();
+}
 
 void ScrollRect::EnsureMask() {
     // A separate viewport object clips through a mask of its own.
@@ -124,12 +130,16 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     lo += delta;
     hi += delta;
     if (horizontal) {
-        if (lo.x > view.x) offset.x = view.x - lo.x;
-        else if (hi.x < view.max().x) offset.x = view.max().x - hi.x;
+        if (lo.x > view.x)
+            offset.x = view.x - lo.x;
+        else if (hi.x < view.max().x)
+            offset.x = view.max().x - hi.x;
     }
     if (vertical) {
-        if (hi.y < view.max().y) offset.y = view.max().y - hi.y;
-        else if (lo.y > view.y) offset.y = view.y - lo.y;
+        if (hi.y < view.max().y)
+            offset.y = view.max().y - hi.y;
+        else if (lo.y > view.y)
+            offset.y = view.y - lo.y;
     }
     return offset;
 }
@@ -142,7 +152,9 @@ void ScrollRect::SetContentPosition(Vec2 pos) {
     c->anchoredPosition = pos;
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity_ = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* v = view();
@@ -166,7 +178,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(pos);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     RectTransform* c = content.get();
@@ -174,8 +188,10 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     // Turning the wheel away from the user shows what lies above (or, scrolling sideways, to the right).
     float d = e.scrollDelta * scrollSensitivity;
     Vec2 pos = c->anchoredPosition;
-    if (vertical) pos.y -= d;
-    else if (horizontal) pos.x -= d;
+    if (vertical)
+        pos.y -= d;
+    else if (horizontal)
+        pos.x -= d;
     // The wheel stops at the edges in every restricted mode: a spring-back per notch would feel loose.
     if (movementType != MovementType::Unrestricted) pos += CalculateOffset(pos - c->anchoredPosition);
     velocity_ = {};
@@ -244,8 +260,12 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
     SetAxisNormalized(0, p.x);
     SetAxisNormalized(1, p.y);
 }
-void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetAxisNormalized(0, x); }
-void ScrollRect::SetVerticalNormalizedPosition(float y) { SetAxisNormalized(1, y); }
+void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+    SetAxisNormalized(0, x);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float y) {
+    SetAxisNormalized(1, y);
+}
 
 void ScrollRect::SyncScrollbars() {
     if (!content) return;

@@ -8,8 +8,12 @@
 namespace rt::ui {
 
 namespace {
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
-int Axis(SliderDirection d) { return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom ? 1 : 0; }
+bool Reversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
+int Axis(SliderDirection d) {
+    return d == SliderDirection::BottomToTop || d == SliderDirection::TopToBottom ? 1 : 0;
+}
 } // namespace
 
 void Slider::Set(float v, bool notify) {
@@ -22,15 +26,21 @@ void Slider::Set(float v, bool notify) {
     if (changed && notify) onValueChanged.Invoke(v);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 float Slider::normalizedValue() const {
     if (maxValue == minValue) return 0;
     return Mathf::Clamp01((value_ - minValue) / (maxValue - minValue));
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(t));
+}
 
 void Slider::UpdateVisuals() {
     float t = normalizedValue();
@@ -79,8 +89,9 @@ RT_REGISTER_COMPONENT(Slider, "Slider") {
     t.Field("direction", &Slider::direction);
     t.Field("fillRect", &Slider::fillRect);
     t.Field("handleRect", &Slider::handleRect);
-    t.Property<float>("value", [](const Slider& s) { return s.authoredValue(); },
-                      [](Slider& s, float v) { s.SetAuthoredValue(v); });
+    t.Property<float>(
+        "value", [](const Slider& s) { return s.authoredValue(); },
+        [](Slider& s, float v) { s.SetAuthoredValue(v); });
     t.Method("SetValue", &Slider::SetValue);
     t.Inspect([](const Slider& s, Json& out) {
         out["value"] = s.value();

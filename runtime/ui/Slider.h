@@ -11,7 +11,10 @@ class RectTransform;
 
 enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
-class Slider : public Component, public IPointerDownHandler, public IInitializePotentialDragHandler, public IDragHandler {
+class Slider : public Component,
+               public IPointerDownHandler,
+               public IInitializePotentialDragHandler,
+               public IDragHandler {
 public:
     float minValue = 0;
     float maxValue = 1;

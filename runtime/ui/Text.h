@@ -10,18 +10,24 @@ namespace rt::ui {
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 enum class TextAnchor {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Text : public Graphic {
 public:
     std::string text;
-    AssetPath font;     // a TTF under content/; empty for the default font
-    int fontSize = 32;  // canvas units
+    AssetPath font;    // a TTF under content/; empty for the default font
+    int fontSize = 32; // canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;   // wrap at the rectangle's width
+    bool wrap = true; // wrap at the rectangle's width
 
     // Labels let pointers through by default: a caption must not make the field around it "UI".
     Text() { raycastTarget = false; }

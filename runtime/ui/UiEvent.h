@@ -20,7 +20,9 @@ public:
     void AddListener(HandlerId id, Fn fn) { this->Subscribe(std::move(id), std::move(fn)); }
     template <class C> void AddListener(C* obj, void (C::*method)(Args...)) { this->Subscribe(obj, method); }
     void RemoveListener(const HandlerId& id) { this->Unsubscribe(id); }
-    template <class C> void RemoveListener(C* obj, void (C::*method)(Args...)) { this->Unsubscribe(obj, method); }
+    template <class C> void RemoveListener(C* obj, void (C::*method)(Args...)) {
+        this->Unsubscribe(obj, method);
+    }
     void RemoveAllListeners() { this->Clear(); }
     void Invoke(Args... args) const { this->Raise(args...); }
 

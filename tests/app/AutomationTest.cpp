@@ -47,21 +47,24 @@ using qrtest::TempDir;
         return ::testing::AssertionFailure() << "expected a refusal, got " << answer.dump();
     if (!answer.contains("error") || !answer["error"].is_string() ||
         answer["error"].get<std::string>().find(fragment) == std::string::npos)
-        return ::testing::AssertionFailure() << "expected an error containing '" << fragment << "', got " << answer.dump();
+        return ::testing::AssertionFailure()
+               << "expected an error containing '" << fragment << "', got " << answer.dump();
     return ::testing::AssertionSuccess();
 }
 
 std::vector<std::string> Paths(const json& answer) {
     std::vector<std::string> out;
     if (answer.contains("objects"))
-        for (auto& o : answer["objects"]) out.push_back(o.value("path", "<no path>"));
+        for (auto& o : answer["objects"])
+            out.push_back(o.value("path", "<no path>"));
     return out;
 }
 
 std::vector<std::string> Strings(const json& list) {
     std::vector<std::string> out;
     if (list.is_array())
-        for (auto& s : list) out.push_back(s.is_string() ? s.get<std::string>() : s.dump());
+        for (auto& s : list)
+            out.push_back(s.is_string() ? s.get<std::string>() : s.dump());
     return out;
 }
 
@@ -71,12 +74,15 @@ protected:
 
     // Starts the driver on this test's data folder; extra flags come after the usual ones.
     void Start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--automation", "--headless", "--data-dir", data_.str(), "--seed", "1"};
+        std::vector<std::string> args = {"--automation", "--headless", "--data-dir",
+                                         data_.str(),    "--seed",     "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         child_ = std::make_unique<Child>(args);
         ASSERT_TRUE(child_->started());
     }
-    void StartWithFixtureContent() { Start({"--content", std::string(QR_TEST_FIXTURES) + "/fixtures/content"}); }
+    void StartWithFixtureContent() {
+        Start({"--content", std::string(QR_TEST_FIXTURES) + "/fixtures/content"});
+    }
 
     json Ask(const json& cmd) { return AskLine(cmd.dump()); }
     json AskLine(const std::string& line) {
@@ -151,7 +157,8 @@ TEST_F(Automation, QueryListsMatchesInSceneOrder) {
     ASSERT_TRUE(Ok(Ask({{"cmd", "load"}, {"scene", "crowd"}})));
     EXPECT_THAT(Paths(Ask({{"cmd", "query"}, {"tag", "Team"}})), ElementsAre("Zed", "Zed/Inner", "Alpha"));
     EXPECT_THAT(Paths(Ask({{"cmd", "query"}, {"name", "Ball"}})), ElementsAre("Zed/Ball", "Ball"));
-    EXPECT_THAT(Paths(Ask({{"cmd", "query"}, {"component", "DemoBall"}})), ElementsAre("Zed/Inner", "Zed/Ball", "Ball"));
+    EXPECT_THAT(Paths(Ask({{"cmd", "query"}, {"component", "DemoBall"}})),
+                ElementsAre("Zed/Inner", "Zed/Ball", "Ball"));
     EXPECT_THAT(Paths(Ask({{"cmd", "query"}, {"component", "DemoClock"}})), ElementsAre("Zed"));
 
     json none = Ask({{"cmd", "query"}, {"tag", "Nobody"}});
@@ -187,7 +194,8 @@ TEST_F(Automation, CallRunsRegisteredOperations) {
     Start();
     ASSERT_TRUE(Ok(Ask({{"cmd", "load"}, {"scene", "demo"}})));
     double y0 = Ask({{"cmd", "find"}, {"path", "Demo/Ball"}})["position"][1].get<double>();
-    json kick = Ask({{"cmd", "call"}, {"path", "Demo/Ball"}, {"component", "DemoBall"}, {"method", "Kick"}, {"arg", 20}});
+    json kick = Ask(
+        {{"cmd", "call"}, {"path", "Demo/Ball"}, {"component", "DemoBall"}, {"method", "Kick"}, {"arg", 20}});
     ASSERT_TRUE(Ok(kick));
     EXPECT_EQ(kick["path"], "Demo/Ball");
     ASSERT_TRUE(Ok(Ask({{"cmd", "step"}, {"frames", 3}})));
@@ -205,8 +213,10 @@ TEST_F(Automation, CallRunsRegisteredOperations) {
         {{{"path", "Demo/Ball"}, {"component", "DemoBall"}, {"method", "Kick"}},
          "DemoBall.Kick: the operation takes a number"},
         {{{"path", "Demo/Ball"}, {"component", "DemoBall"}, {"method", "Jump"}}, "has no operation 'Jump'"},
-        {{{"path", "Demo/Ball"}, {"component", "DemoClock"}, {"method", "Kick"}}, "has no component 'DemoClock'"},
-        {{{"path", "Demo/Nope"}, {"component", "DemoBall"}, {"method", "Kick"}, {"arg", 1}}, "no object at 'Demo/Nope'"},
+        {{{"path", "Demo/Ball"}, {"component", "DemoClock"}, {"method", "Kick"}},
+         "has no component 'DemoClock'"},
+        {{{"path", "Demo/Nope"}, {"component", "DemoBall"}, {"method", "Kick"}, {"arg", 1}},
+         "no object at 'Demo/Nope'"},
         {{{"path", "Demo/Ball"}, {"component", "DemoBall"}}, "missing \"method\""},
     };
     for (const auto& r : refusals) {
@@ -236,7 +246,8 @@ TEST_F(Automation, PrefsOfEachKind) {
         EXPECT_EQ(p["kind"], e.kind) << e.key;
         EXPECT_EQ(p["value"], e.value) << e.key;
     }
-    EXPECT_EQ(Ask({{"cmd", "prefs"}})["prefs"], json({{"lives", -7}, {"volume", 2.5}, {"name", "h\u00e9llo"}}));
+    EXPECT_EQ(Ask({{"cmd", "prefs"}})["prefs"],
+              json({{"lives", -7}, {"volume", 2.5}, {"name", "h\u00e9llo"}}));
 
     // A new value of another kind replaces the old one.
     ASSERT_TRUE(Ok(Ask({{"cmd", "setpref"}, {"key", "lives"}, {"string", "many"}})));
@@ -347,7 +358,8 @@ TEST_F(Automation, MalformedLinesAreAnsweredAndTheDriverGoesOn) {
         {R"({"cmd": "fly"})", "unknown command 'fly'"},
         {R"({"cmd": "Time"})", "unknown command 'Time'"},
     };
-    for (const auto& c : cases) EXPECT_TRUE(Refused(AskLine(c.line), c.fragment)) << c.line;
+    for (const auto& c : cases)
+        EXPECT_TRUE(Refused(AskLine(c.line), c.fragment)) << c.line;
     // Blank lines get no answer: the next answer belongs to the next command.
     ASSERT_TRUE(child_->Send(""));
     ASSERT_TRUE(child_->Send("   \t"));
@@ -366,7 +378,8 @@ TEST_F(Automation, ClickFailsClearlyAndScreenshotWritesAPng) {
     auto shot = data_.path() / "shot.png";
     ASSERT_TRUE(Ok(Ask({{"cmd", "screenshot"}, {"path", shot.string()}})));
     EXPECT_GT(std::filesystem::file_size(shot), 0u);
-    EXPECT_TRUE(Refused(Ask({{"cmd", "screenshot"}, {"path", "/nonexistent/dir/x.png"}}), "screenshot failed"));
+    EXPECT_TRUE(
+        Refused(Ask({{"cmd", "screenshot"}, {"path", "/nonexistent/dir/x.png"}}), "screenshot failed"));
     EXPECT_TRUE(Refused(Ask({{"cmd", "screenshot"}}), "missing \"path\""));
     EXPECT_EQ(Quit(), 0);
 }
@@ -403,9 +416,12 @@ TEST(Executable, HeadlessDemoPlaysTheFirstLevelFromItsHint) {
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         auto lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 3u) << r.out;
-        EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Demo: level 1 traced from its hint and finished in \d+\.\d\d s of game time)")))
+        EXPECT_TRUE(std::regex_match(
+            lines[0],
+            std::regex(R"(Demo: level 1 traced from its hint and finished in \d+\.\d\d s of game time)")))
             << lines[0];
-        EXPECT_EQ(lines[1], run == 1 ? "Demo: 3 stars, 30 coins earned, balance 30" : "Demo: 3 stars, 0 coins earned, balance 30");
+        EXPECT_EQ(lines[1], run == 1 ? "Demo: 3 stars, 30 coins earned, balance 30"
+                                     : "Demo: 3 stars, 0 coins earned, balance 30");
         EXPECT_EQ(lines[2], "Demo: run " + std::to_string(run) + " with data in " + data.str())
             << "the run count persists in the data folder";
     }

@@ -27,8 +27,8 @@ TEST(CommandLine, RefusesBadInputWithOneLine) {
 }
 
 TEST(CommandLine, ReadsEveryFlag) {
-    auto r = app::ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--scene", "4", "--frames", "30", "--seed",
-                                    "7", "--dt", "0.02", "--screenshot", "s.png", "--demo"});
+    auto r = app::ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--scene", "4", "--frames", "30",
+                                    "--seed", "7", "--dt", "0.02", "--screenshot", "s.png", "--demo"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.demo);

@@ -31,17 +31,17 @@ using nlohmann::json;
 using qrtest::kGuardMs;
 using qrtest::TempDir;
 
-
 // The app with commands on its stdin and answers read line by line from its stdout; stderr is left
 // to the test's own so a crash report shows up in the ctest output.
 class Driver {
 public:
     explicit Driver(const std::string& dataDir) {
         signal(SIGPIPE, SIG_IGN); // a child that died must fail the test, not kill it
-        std::vector<std::string> argv = {QR_APP_BINARY, "--automation", "--headless", "--data-dir", dataDir,
-                                         "--seed", "1"};
+        std::vector<std::string> argv = {QR_APP_BINARY, "--automation", "--headless", "--data-dir",
+                                         dataDir,       "--seed",       "1"};
         std::vector<char*> cargv;
-        for (auto& a : argv) cargv.push_back(a.data());
+        for (auto& a : argv)
+            cargv.push_back(a.data());
         cargv.push_back(nullptr);
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return;
@@ -148,7 +148,8 @@ public:
         h_ = rgba->h;
         pixels_.resize(static_cast<std::size_t>(w_) * h_ * 4);
         for (int y = 0; y < h_; ++y) {
-            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+            const auto* row =
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
             std::copy(row, row + w_ * 4, pixels_.begin() + static_cast<std::ptrdiff_t>(y) * w_ * 4);
         }
         SDL_FreeSurface(rgba);
@@ -167,11 +168,13 @@ public:
     // canvas y up; the world camera shows orthographicSize 5 (half the height) with y up.
     Rgb AtCanvas(float cx, float cy) const {
         float s = std::min(w_ / 1920.0f, h_ / 1080.0f);
-        return At(static_cast<int>(std::lround(w_ / 2.0f + cx * s)), static_cast<int>(std::lround(h_ / 2.0f - cy * s)));
+        return At(static_cast<int>(std::lround(w_ / 2.0f + cx * s)),
+                  static_cast<int>(std::lround(h_ / 2.0f - cy * s)));
     }
     Rgb AtWorld(float x, float y) const {
         float ppu = h_ / 10.0f;
-        return At(static_cast<int>(std::lround(w_ / 2.0f + x * ppu)), static_cast<int>(std::lround(h_ / 2.0f - y * ppu)));
+        return At(static_cast<int>(std::lround(w_ / 2.0f + x * ppu)),
+                  static_cast<int>(std::lround(h_ / 2.0f - y * ppu)));
     }
 
 private:
@@ -183,10 +186,12 @@ private:
 // Same colour within a little rounding from blending and scaling.
 ::testing::AssertionResult Near(const Rgb& got, const Rgb& want, const char* what) {
     constexpr int kTol = 6;
-    if (std::abs(got.r - want.r) <= kTol && std::abs(got.g - want.g) <= kTol && std::abs(got.b - want.b) <= kTol)
+    if (std::abs(got.r - want.r) <= kTol && std::abs(got.g - want.g) <= kTol &&
+        std::abs(got.b - want.b) <= kTol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": got (" << got.r << ", " << got.g << ", " << got.b
-                                         << "), expected (" << want.r << ", " << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure()
+           << what << ": got (" << got.r << ", " << got.g << ", " << got.b << "), expected (" << want.r
+           << ", " << want.g << ", " << want.b << ")";
 }
 
 // Colours and places as authored in content/scenes/showcase.json.
@@ -276,7 +281,8 @@ TEST_F(Showcase, ScreenshotShowsTheAuthoredPixels) {
     // The PNG image: violet disc crossed by a cream stroke along its rising diagonal.
     EXPECT_TRUE(Near(p.AtCanvas(560, 280), kViolet, "sprite image off its stroke"));
     // Image column 12 of 48 (clear of every frame's bar) of the 170-unit box starting at 695.
-    EXPECT_TRUE(Near(p.AtCanvas(739, 320), kFrameTints[videoFrame], "raw image shows the video's current frame"));
+    EXPECT_TRUE(
+        Near(p.AtCanvas(739, 320), kFrameTints[videoFrame], "raw image shows the video's current frame"));
     EXPECT_TRUE(Near(p.AtCanvas(540, -130), kBlue, "button in its normal state"));
     EXPECT_TRUE(Near(p.AtCanvas(480, 170), kPanel, "the hidden badge leaves the panel bare"));
     // Slider at 0.35 over 40..460: the fill stops well before 292.

@@ -26,7 +26,8 @@ public:
         engine.AddSystem(&world);
     }
     ~PhysicsContentWorld() {
-        for (rt::Object* o : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(o);
+        for (rt::Object* o : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(o);
         engine.RemoveSystem(&world);
         rt::PrefStore::SetCurrent(nullptr);
     }

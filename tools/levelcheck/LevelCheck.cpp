@@ -88,7 +88,8 @@ bool Parse(int argc, char** argv, Settings& s, std::string& error) {
             auto dash = v ? v->find('-') : std::string::npos;
             auto from = dash != std::string::npos ? ToInt(v->substr(0, dash)) : std::nullopt;
             auto to = dash != std::string::npos ? ToInt(v->substr(dash + 1)) : std::nullopt;
-            if (!from || !to || *from < 0 || *to < *from) return error = "--positions needs A-B (0-based, A <= B)", false;
+            if (!from || !to || *from < 0 || *to < *from)
+                return error = "--positions needs A-B (0-based, A <= B)", false;
             s.positions = {{*from, *to}};
         } else if (a == "--jobs") {
             auto v = value();
@@ -99,7 +100,8 @@ bool Parse(int argc, char** argv, Settings& s, std::string& error) {
             auto v = value();
             char* end = nullptr;
             float f = v ? std::strtof(v->c_str(), &end) : 0;
-            if (!v || end == v->c_str() || *end || f <= 0 || f > 600) return error = "--limit needs seconds (0-600]", false;
+            if (!v || end == v->c_str() || *end || f <= 0 || f > 600)
+                return error = "--limit needs seconds (0-600]", false;
             s.limit = f;
         } else if (a == "--help") {
             return error = "", false;
@@ -137,7 +139,8 @@ Result Play(const Settings& s, Pair pair) {
         options.headless = true;
         options.dataDir = dir.string();
         options.contentDir = s.content;
-        options.seed = 1000u + static_cast<uint64_t>(pair.position) * 31u + static_cast<uint64_t>(pair.vehicle);
+        options.seed =
+            1000u + static_cast<uint64_t>(pair.position) * 31u + static_cast<uint64_t>(pair.vehicle);
         app::App app(options);
         if (app.Init()) {
             app.InitAudio(false);
@@ -158,8 +161,8 @@ Result Play(const Settings& s, Pair pair) {
 
 std::string Encode(const Result& r) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%d %d %d %d %d %.3f %.3f %s", r.pair.position, r.pair.vehicle, r.ran, r.finished,
-                  r.stars, static_cast<double>(r.ink), static_cast<double>(r.seconds),
+    std::snprintf(buf, sizeof buf, "%d %d %d %d %d %.3f %.3f %s", r.pair.position, r.pair.vehicle, r.ran,
+                  r.finished, r.stars, static_cast<double>(r.ink), static_cast<double>(r.seconds),
                   r.level.empty() ? "-" : r.level.c_str());
     return buf;
 }
@@ -168,7 +171,8 @@ std::optional<Result> Decode(const std::string& line) {
     std::istringstream in(line);
     Result r;
     int ran = 0, finished = 0;
-    if (!(in >> r.pair.position >> r.pair.vehicle >> ran >> finished >> r.stars >> r.ink >> r.seconds >> r.level))
+    if (!(in >> r.pair.position >> r.pair.vehicle >> ran >> finished >> r.stars >> r.ink >> r.seconds >>
+          r.level))
         return std::nullopt;
     r.ran = ran != 0;
     r.finished = finished != 0;
@@ -187,7 +191,8 @@ std::vector<Result> RunAll(const Settings& s, const std::vector<Pair>& pairs) {
         pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            for (std::size_t i = static_cast<std::size_t>(k); i < pairs.size(); i += static_cast<std::size_t>(jobs)) {
+            for (std::size_t i = static_cast<std::size_t>(k); i < pairs.size();
+                 i += static_cast<std::size_t>(jobs)) {
                 std::string line = Encode(Play(s, pairs[i])) + "\n";
                 if (write(fds[1], line.data(), line.size()) < 0) break;
             }
@@ -205,7 +210,8 @@ std::vector<Result> RunAll(const Settings& s, const std::vector<Pair>& pairs) {
     for (auto& [pid, fd] : workers) {
         std::string data;
         char buf[4096];
-        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) data.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            data.append(buf, static_cast<std::size_t>(n));
         close(fd);
         waitpid(pid, nullptr, 0);
         std::istringstream lines(data);
@@ -214,7 +220,8 @@ std::vector<Result> RunAll(const Settings& s, const std::vector<Pair>& pairs) {
     }
     // A worker that died leaves its pairs unplayed: they count as failures.
     std::map<std::pair<int, int>, Result> byPair;
-    for (auto& r : results) byPair[{r.pair.vehicle, r.pair.position}] = r;
+    for (auto& r : results)
+        byPair[{r.pair.vehicle, r.pair.position}] = r;
     std::vector<Result> out;
     for (auto& p : pairs) {
         auto it = byPair.find({p.vehicle, p.position});
@@ -236,9 +243,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (!Parse(argc, argv, s, error)) {
         if (!error.empty()) std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
-        std::fprintf(error.empty() ? stdout : stderr,
-                     "usage: levelcheck [--vehicles all|N[,N...]] [--positions A-B] [--jobs N] [--content DIR] "
-                     "[--limit SECONDS]\n");
+        std::fprintf(
+            error.empty() ? stdout : stderr,
+            "usage: levelcheck [--vehicles all|N[,N...]] [--positions A-B] [--jobs N] [--content DIR] "
+            "[--limit SECONDS]\n");
         return error.empty() ? 0 : 2;
     }
     rt::Log::SetEcho(false);
@@ -248,9 +256,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<int> vehicles;
-    if (s.vehicles) vehicles = *s.vehicles;
+    if (s.vehicles)
+        vehicles = *s.vehicles;
     else
-        for (int v = 0; v < vehicleCount; ++v) vehicles.push_back(v);
+        for (int v = 0; v < vehicleCount; ++v)
+            vehicles.push_back(v);
     int from = 0, to = levelCount - 1;
     if (s.positions) {
         from = s.positions->first;
@@ -259,10 +269,12 @@ int main(int argc, char** argv) {
     std::vector<Pair> pairs;
     for (int v : vehicles) {
         if (v >= vehicleCount) {
-            std::fprintf(stderr, "levelcheck: vehicle %d is not in the level scene (it has %d)\n", v, vehicleCount);
+            std::fprintf(stderr, "levelcheck: vehicle %d is not in the level scene (it has %d)\n", v,
+                         vehicleCount);
             return 2;
         }
-        for (int p = from; p <= to; ++p) pairs.push_back({p, v});
+        for (int p = from; p <= to; ++p)
+            pairs.push_back({p, v});
     }
 
     auto results = RunAll(s, pairs);
@@ -283,6 +295,7 @@ int main(int argc, char** argv) {
     const int positions = to - from + 1;
     std::printf("levels: %d/%d solved with 3 stars by vehicle 0; vehicle-level pairs solved: %d/%zu\n",
                 checkedZero ? solvedByZero : 0, checkedZero ? positions : 0, solvedPairs, results.size());
-    bool allThree = std::all_of(results.begin(), results.end(), [](const Result& r) { return r.finished && r.stars == 3; });
+    bool allThree = std::all_of(results.begin(), results.end(),
+                                [](const Result& r) { return r.finished && r.stars == 3; });
     return allThree ? 0 : 1;
 }

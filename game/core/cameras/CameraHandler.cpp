@@ -22,7 +22,9 @@ float FingerSpeed(const rt::Touch& t) {
 
 } // namespace
 
-void CameraHandler::Start() { selectedCamera = rt::Camera::main(); }
+void CameraHandler::Start() {
+    selectedCamera = rt::Camera::main();
+}
 
 void CameraHandler::Update() {
     rt::Camera* cam = selectedCamera.get();
@@ -57,7 +59,8 @@ void CameraHandler::Pinch(rt::Camera& cam) {
     if (!(speedTouch0 > minPinchSpeed && speedTouch1 > minPinchSpeed)) return;
 
     if (touchDelta + varianceInDistances <= 1)
-        cam.orthographicSize = rt::Mathf::Clamp(cam.orthographicSize + speed, minSize, maxSize); // fingers closing
+        cam.orthographicSize =
+            rt::Mathf::Clamp(cam.orthographicSize + speed, minSize, maxSize); // fingers closing
     else
         cam.orthographicSize = rt::Mathf::Clamp(cam.orthographicSize - speed, minSize, maxSize);
 }

@@ -17,7 +17,9 @@ Massive* MainZoom() {
 }
 } // namespace
 
-void RepeatButton::Awake() { mas = MainZoom(); }
+void RepeatButton::Awake() {
+    mas = MainZoom();
+}
 
 void RepeatButton::Start() {
     // A scene may build the buttons before its camera is switched on.
@@ -25,9 +27,13 @@ void RepeatButton::Start() {
     if (!mas) rt::Log::Warning("RepeatButton on '" + object().Path() + "': the main camera has no Massive");
 }
 
-void RepeatButton::WhenMouseDown() { isRepeat = true; }
+void RepeatButton::WhenMouseDown() {
+    isRepeat = true;
+}
 
-void RepeatButton::WhenMouseUp() { isRepeat = false; }
+void RepeatButton::WhenMouseUp() {
+    isRepeat = false;
+}
 
 void RepeatButton::Update() {
     if (isRepeat && mas) {

@@ -10,8 +10,8 @@ class Massive;
 
 class RepeatButton : public rt::Component {
 public:
-    static constexpr float kStep = 0.5f;      // target size per frame held
-    static constexpr float kSpringKick = 25;  // smoothing velocity while held
+    static constexpr float kStep = 0.5f;     // target size per frame held
+    static constexpr float kSpringKick = 25; // smoothing velocity while held
 
     // Which direction the held button means (set by Zoom).
     static inline ContextField<&GameContext::shared, &SharedState::zoomPlus> plus;

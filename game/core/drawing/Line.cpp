@@ -48,7 +48,8 @@ void Line::SetPoint(float x, float y) {
 }
 
 void Line::JoinPrevious() {
-    if (!previous || !previous->points || previous->points->size() < 2 || !edgeCol || !previous->edgeCol) return;
+    if (!previous || !previous->points || previous->points->size() < 2 || !edgeCol || !previous->edgeCol)
+        return;
     const std::vector<rt::Vec2>& before = *previous->points;
     edgeCol->SetGhosts(before[before.size() - 2], edgeCol->ghostAfter());
     previous->edgeCol->SetGhosts(previous->edgeCol->ghostBefore(), (*points)[1]);
@@ -58,7 +59,8 @@ void Line::SetCollider() {
     if (!lineRenderer || !edgeCol) return;
     std::vector<rt::Vec2> pts;
     pts.reserve(lineRenderer->positions().size());
-    for (const rt::Vec3& p : lineRenderer->positions()) pts.push_back(p.xy());
+    for (const rt::Vec3& p : lineRenderer->positions())
+        pts.push_back(p.xy());
     edgeCol->SetPoints(std::move(pts));
 }
 
@@ -70,7 +72,8 @@ RT_REGISTER_COMPONENT(Line, "Line") {
     t.Inspect([](const Line& l, rt::Json& out) {
         rt::Json pts = rt::Json::array();
         if (l.points)
-            for (rt::Vec2 p : *l.points) pts.push_back({p.x, p.y});
+            for (rt::Vec2 p : *l.points)
+                pts.push_back({p.x, p.y});
         out["points"] = pts;
     });
 }

@@ -22,7 +22,9 @@ bool PointerOverUI(int pointerId) {
     return events && events->IsPointerOverUI(pointerId);
 }
 
-rt::Vec2 PointerWorld() { return rt::ScreenMapping::ScreenToWorld(rt::Input::mousePosition()); }
+rt::Vec2 PointerWorld() {
+    return rt::ScreenMapping::ScreenToWorld(rt::Input::mousePosition());
+}
 
 void StartVehicle() {
     if (auto* host = PlayHost::Current()) host->StartVehicle();
@@ -55,8 +57,10 @@ bool LineCreator::maxLength() const {
 
 void LineCreator::Update() {
     if (active) return;
-    if (state == 0) Freehand();
-    else if (state == 1) Straight();
+    if (state == 0)
+        Freehand();
+    else if (state == 1)
+        Straight();
 }
 
 void LineCreator::Freehand() {

@@ -1,8 +1,8 @@
 #include "game/core/level/Level_manager.h"
 
 #include "game/base/PrefKeys.h"
-#include "game/core/level/FinishTrigger.h"
 #include "game/core/drawing/LineCreator.h"
+#include "game/core/level/FinishTrigger.h"
 #include "game/core/level/UIManager.h"
 #include "game/core/level/VFXController.h"
 #include "game/economy/EndlessManager.h"
@@ -74,8 +74,10 @@ rt::ui::Text* CoinLabelOf(rt::Object& star) {
 
 // Every constant force and surface effector of the scene: the vehicle's drive and the conveyors.
 void SetDrives(rt::Engine& engine, bool on) {
-    for (auto* f : engine.FindComponentsOnActiveObjects<rt::ConstantForce2D>()) f->SetEnabled(on);
-    for (auto* e : engine.FindComponentsOnActiveObjects<rt::SurfaceEffector2D>()) e->SetEnabled(on);
+    for (auto* f : engine.FindComponentsOnActiveObjects<rt::ConstantForce2D>())
+        f->SetEnabled(on);
+    for (auto* e : engine.FindComponentsOnActiveObjects<rt::SurfaceEffector2D>())
+        e->SetEnabled(on);
 }
 
 } // namespace
@@ -119,12 +121,15 @@ void Level_manager::Start() {
         if (curentLevel >= 0 && curentLevel < static_cast<int>(levelLineLengths.size()))
             UIManager::instance->defaultLength = levelLineLengths[static_cast<std::size_t>(curentLevel)];
         else
-            rt::Log::Warning("Level_manager: no ink allowance for level position " + std::to_string(curentLevel));
+            rt::Log::Warning("Level_manager: no ink allowance for level position " +
+                             std::to_string(curentLevel));
     }
     if (AdManager::instance) AdManager::timeToLoad = 20;
     ChooseLine(0);
-    if (Prefs().HasKey(keys::kFirst)) DailyReward();
-    else Prefs().SetInt(keys::kFirst, 1);
+    if (Prefs().HasKey(keys::kFirst))
+        DailyReward();
+    else
+        Prefs().SetInt(keys::kFirst, 1);
     if (AdManager::instance) AdManager::timeToLoad = 35;
 }
 
@@ -145,7 +150,8 @@ void Level_manager::RemixLevels() {
 
     auto shuffleAndStore = [&] {
         templateIds_.assign(levels.size(), 0);
-        for (int i = 0; i < count; ++i) templateIds_[static_cast<std::size_t>(i)] = i;
+        for (int i = 0; i < count; ++i)
+            templateIds_[static_cast<std::size_t>(i)] = i;
         ReshuffleLevels(2, 8);
         ReshuffleLevels(9, 99);
         ReshuffleLevels(99, 149);
@@ -170,8 +176,8 @@ void Level_manager::RemixLevels() {
         const int p = Prefs().GetInt(key, 0);
         if (p < 0 || p >= count) {
             rt::Log::Warning("Level_manager: stored \"" + key + "\" = " + std::to_string(p) +
-                             " is outside the level list (0.." + std::to_string(count - 1) +
-                             "); vehicle " + std::to_string(v) + " gets a new level order");
+                             " is outside the level list (0.." + std::to_string(count - 1) + "); vehicle " +
+                             std::to_string(v) + " gets a new level order");
             levels = authoredLevels;
             hintLevels = authoredHints;
             levelLineLengths = authoredLengths;
@@ -185,14 +191,15 @@ void Level_manager::RemixLevels() {
 void Level_manager::ReshuffleLevels(int start, int end) {
     const int count = static_cast<int>(levels.size());
     if (start < 0 || end >= count) {
-        rt::Log::Warning("Level_manager: the level list has " + std::to_string(count) + " entries; shuffle range " +
-                         std::to_string(start) + "-" + std::to_string(end) + " skipped (it needs at least " +
-                         std::to_string(end + 1) + ")");
+        rt::Log::Warning("Level_manager: the level list has " + std::to_string(count) +
+                         " entries; shuffle range " + std::to_string(start) + "-" + std::to_string(end) +
+                         " skipped (it needs at least " + std::to_string(end + 1) + ")");
         return;
     }
     if (templateIds_.size() != levels.size()) {
         templateIds_.assign(levels.size(), 0);
-        for (int i = 0; i < count; ++i) templateIds_[static_cast<std::size_t>(i)] = i;
+        for (int i = 0; i < count; ++i)
+            templateIds_[static_cast<std::size_t>(i)] = i;
     }
     for (int s = start; s <= end; ++s) {
         const int r = rt::Random::Range(s, end);
@@ -224,31 +231,37 @@ void Level_manager::LoadLevel(int level) {
     }
     if (levelNumber) levelNumber->text = "LEVEL " + std::to_string(level + 1);
 
-    for (rt::Object* old : engine().FindObjectsWithTag("level")) engine().Destroy(old);
+    for (rt::Object* old : engine().FindObjectsWithTag("level"))
+        engine().Destroy(old);
     // A restart rebuilds the same level: the hint the player got stays; another level drops it.
     if (level != hintPosition_) RemoveHintOverlay();
 
     rt::Object* root = nullptr;
-    if (level < 0 || level >= static_cast<int>(levels.size()) || levels[static_cast<std::size_t>(level)].empty()) {
-        rt::Log::Warning("Level_manager: no level template at position " + std::to_string(level) + " (the list has " +
-                         std::to_string(levels.size()) + ")");
+    if (level < 0 || level >= static_cast<int>(levels.size()) ||
+        levels[static_cast<std::size_t>(level)].empty()) {
+        rt::Log::Warning("Level_manager: no level template at position " + std::to_string(level) +
+                         " (the list has " + std::to_string(levels.size()) + ")");
     } else {
-        root = rt::Instantiate(levels[static_cast<std::size_t>(level)], rt::Vec3{0, 0, 0}, rt::Quat::Identity());
+        root =
+            rt::Instantiate(levels[static_cast<std::size_t>(level)], rt::Vec3{0, 0, 0}, rt::Quat::Identity());
         if (!root)
-            rt::Log::Warning("Level_manager: level template '" + levels[static_cast<std::size_t>(level)].asset.path +
-                             "' could not be built");
+            rt::Log::Warning("Level_manager: level template '" +
+                             levels[static_cast<std::size_t>(level)].asset.path + "' could not be built");
     }
 
     if (root) {
         if (level < static_cast<int>(templateIds_.size()))
-            if (auto* id = root->GetComponent<Id>()) id->id = std::to_string(templateIds_[static_cast<std::size_t>(level)]);
+            if (auto* id = root->GetComponent<Id>())
+                id->id = std::to_string(templateIds_[static_cast<std::size_t>(level)]);
         auto hinges = engine().FindObjectsOfType<rt::HingeJoint2D>();
         auto distances = engine().FindObjectsOfType<rt::DistanceJoint2D>();
         auto renderers = engine().FindObjectsOfType<rt::LineRenderer>();
         root->transform().SetLocalScale(levelsScale);
-        for (auto* r : renderers) r->startWidth = r->endWidth = 0.25f;
+        for (auto* r : renderers)
+            r->startWidth = r->endWidth = 0.25f;
         const float k = 1.0f / levelsScale.x;
-        for (auto* j : hinges) j->connectedAnchor = {j->connectedAnchor.x / k, j->connectedAnchor.y / k};
+        for (auto* j : hinges)
+            j->connectedAnchor = {j->connectedAnchor.x / k, j->connectedAnchor.y / k};
         for (auto* j : distances) {
             j->connectedAnchor = {j->connectedAnchor.x / k, j->connectedAnchor.y / k};
             char buf[96];
@@ -293,7 +306,8 @@ void Level_manager::LoadLevel(int level) {
 }
 
 void Level_manager::ToStartPos() {
-    for (rt::Object* old : engine().FindObjectsWithTag("MainPlayer")) engine().Destroy(old);
+    for (rt::Object* old : engine().FindObjectsWithTag("MainPlayer"))
+        engine().Destroy(old);
     if (currentChar < 0 || currentChar >= static_cast<int>(characters.size()) ||
         characters[static_cast<std::size_t>(currentChar)].empty()) {
         rt::Log::Warning("Level_manager: no vehicle template for vehicle id " + std::to_string(currentChar) +
@@ -301,7 +315,8 @@ void Level_manager::ToStartPos() {
         return;
     }
     rt::Object* vehicle = rt::Instantiate(characters[static_cast<std::size_t>(currentChar)]);
-    for (auto* f : engine().FindComponentsOnActiveObjects<rt::ConstantForce2D>()) f->SetEnabled(false);
+    for (auto* f : engine().FindComponentsOnActiveObjects<rt::ConstantForce2D>())
+        f->SetEnabled(false);
     if (!vehicle) return;
     if (!curlevel) {
         vehicle->transform().SetPosition({0, 0, 0});
@@ -317,7 +332,9 @@ void Level_manager::ToStartPos() {
     vehicle->transform().SetPosition(start->transform().position());
 }
 
-void Level_manager::StartChar() { SetDrives(engine(), true); }
+void Level_manager::StartChar() {
+    SetDrives(engine(), true);
+}
 
 void Level_manager::Play() {
     GameContext::Current().shared.wheelWasOpened = false;
@@ -331,7 +348,9 @@ void Level_manager::Pause() {
     SetColor(pauseButton, kBlue);
 }
 
-void Level_manager::AddReloadCount() { ++reloadCount; }
+void Level_manager::AddReloadCount() {
+    ++reloadCount;
+}
 
 void Level_manager::ChooseLine(int line) {
     eraser = false;
@@ -352,7 +371,8 @@ void Level_manager::ChooseLine(int line) {
                 if (lvl->GetChild(i)->name == "Tutorial") lvl->GetChild(i)->SetActive(true);
         Show(redLineTutorial, false);
     }
-    if (line >= 0 && line < static_cast<int>(linesOutline.size()) && linesOutline[static_cast<std::size_t>(line)])
+    if (line >= 0 && line < static_cast<int>(linesOutline.size()) &&
+        linesOutline[static_cast<std::size_t>(line)])
         if (auto* outline = linesOutline[static_cast<std::size_t>(line)]->GetComponent<rt::ui::Outline>())
             outline->SetEnabled(true);
 }
@@ -399,7 +419,8 @@ void Level_manager::DestroyAllLines() {
 }
 
 void Level_manager::DeleteCurrentLevel() {
-    for (rt::Object* old : engine().FindObjectsWithTag("level")) engine().Destroy(old);
+    for (rt::Object* old : engine().FindObjectsWithTag("level"))
+        engine().Destroy(old);
     RemoveHintOverlay();
 }
 
@@ -408,7 +429,9 @@ void Level_manager::RemoveHintOverlay() {
     hintOverlay_.reset();
 }
 
-void Level_manager::RegisterLine(rt::Object& line) { lines.emplace_back(&line); }
+void Level_manager::RegisterLine(rt::Object& line) {
+    lines.emplace_back(&line);
+}
 
 std::optional<float> Level_manager::InkAllowance() const {
     if (curentLevel < 0 || curentLevel >= static_cast<int>(levelLineLengths.size())) return std::nullopt;
@@ -416,10 +439,12 @@ std::optional<float> Level_manager::InkAllowance() const {
 }
 
 void Level_manager::NextLevel() {
-    if (AdManager::instance && !GameContext::Current().shared.wheelWasOpened) AdManager::instance->ShowInterInLevel();
+    if (AdManager::instance && !GameContext::Current().shared.wheelWasOpened)
+        AdManager::instance->ShowInterInLevel();
     DisableHintButtonAnimation();
     if (curentLevel + 1 > static_cast<int>(levels.size()) - 1) {
-        if (SequenceEnded.Empty()) rt::Log::Warning("Level_manager: last level reached and nothing takes the player on");
+        if (SequenceEnded.Empty())
+            rt::Log::Warning("Level_manager: last level reached and nothing takes the player on");
         SequenceEnded.Raise();
         return;
     }
@@ -442,8 +467,10 @@ void Level_manager::LoadModes() {
 void Level_manager::Finish() {
     if (finish) return;
     if (finishText) finishText->text = leveluptexts[static_cast<std::size_t>(rt::Random::Range(0, 10))];
-    if (VFXController::instance) VFXController::instance->Confetti();
-    else rt::Log::Warning("Level_manager: no VFXController in the scene; the finish has no confetti");
+    if (VFXController::instance)
+        VFXController::instance->Confetti();
+    else
+        rt::Log::Warning("Level_manager: no VFXController in the scene; the finish has no confetti");
     finish = true;
     Show(finishPanel, true);
     Show(reloadTrigger, false);
@@ -546,7 +573,8 @@ void Level_manager::GetThreeStars() {
 void Level_manager::OnRewardedVideoShownStars() {
     ShowObjectOf(getThreeStars, false);
     starsCount = 3;
-    for (std::size_t i = 0; i < 3 && i < uiFinishStars.size(); ++i) Show(uiFinishStars[i], true);
+    for (std::size_t i = 0; i < 3 && i < uiFinishStars.size(); ++i)
+        Show(uiFinishStars[i], true);
     CheckStarsCoins(false);
     Prefs().SetInt(StarKey(curentLevel), 3);
 }
@@ -655,7 +683,8 @@ rt::Routine Level_manager::CheckLevelTime() {
 
 rt::Routine Level_manager::StartAdTimer() {
     co_await rt::RealSeconds{10};
-    if (finish && IdleCash::instance && !IdleCash::instance->isFullCapacity && !GameContext::Current().shared.wheelIsOpen) {
+    if (finish && IdleCash::instance && !IdleCash::instance->isFullCapacity &&
+        !GameContext::Current().shared.wheelIsOpen) {
         rt::Log::Info("Show wait ad..");
         if (AdManager::instance) AdManager::instance->ExtraInterstitial();
     }

@@ -73,7 +73,7 @@ public:
     rt::Event<int> VehicleChosen;
 
     static inline const std::array<const char*, 10> leveluptexts = {
-        "IMPRESSIVE!", "EPIC!",      "SUPERB!",    "BRILLIANT!", "AMAZING!",
+        "IMPRESSIVE!", "EPIC!",      "SUPERB!",     "BRILLIANT!", "AMAZING!",
         "FANTASTIC!",  "WONDERFUL!", "INCREDIBLE!", "EXCELLENT!", "MARVELOUS!"};
 
     Level_manager();

@@ -35,7 +35,8 @@ void UIManager::OnDestroy() {
 }
 
 float UIManager::Fill() const {
-    float fill = (static_cast<float>(defaultLength) - LengthOfLine::length) / static_cast<float>(defaultLength);
+    float fill =
+        (static_cast<float>(defaultLength) - LengthOfLine::length) / static_cast<float>(defaultLength);
     // No allowance at all (0 / 0) reads as an empty gauge.
     if (!(fill >= 0)) return 0;
     return std::min(fill, 1.0f);
@@ -55,7 +56,8 @@ void UIManager::Update() {
             continue;
         }
         if (!anim->Play(starAnimationName))
-            rt::Log::Warning("UIManager: star '" + stars[star]->Path() + "' has no clip '" + starAnimationName + "'");
+            rt::Log::Warning("UIManager: star '" + stars[star]->Path() + "' has no clip '" +
+                             starAnimationName + "'");
     }
 }
 

@@ -22,7 +22,7 @@ public:
     static inline InstanceSlot<UIManager> instance;
 
     rt::Handle<rt::ui::Image> starsController; // the gauge; fill 1 = all ink left
-    std::vector<rt::Handle<rt::Object>> stars;   // the gauge's star icons, each with an animation
+    std::vector<rt::Handle<rt::Object>> stars; // the gauge's star icons, each with an animation
     std::string starAnimationName;
     int defaultLength = 1000;
     rt::Handle<rt::Object> getThreeStars;

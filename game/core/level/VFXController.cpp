@@ -8,7 +8,9 @@
 
 namespace game {
 
-void VFXController::Awake() { instance = this; }
+void VFXController::Awake() {
+    instance = this;
+}
 
 void VFXController::OnDestroy() {
     if (instance == this) instance = nullptr;

@@ -12,7 +12,7 @@ namespace game {
 void CutTrigger::OnCollisionEnter2D(const rt::Collision2D& collision) {
     // The piece is the body's object; a collider without a body stands for itself.
     rt::Object* piece = collision.rigidbody ? &collision.rigidbody->object()
-                                           : (collision.collider ? &collision.collider->object() : nullptr);
+                                            : (collision.collider ? &collision.collider->object() : nullptr);
     if (!piece || piece->tag != "Player") return;
     if (auto* rb = piece->GetComponent<rt::Rigidbody2D>()) rb->AddForce({0, kLift}, rt::ForceMode2D::Force);
     if (auto* joint = piece->GetComponent<rt::Joint2D>()) engine().Destroy(joint);

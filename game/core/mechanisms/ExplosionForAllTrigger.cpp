@@ -6,7 +6,9 @@
 
 namespace game {
 
-void ExplosionForAllTrigger::Start() { Invoke("Explode", kFuse, [this] { Explode(); }); }
+void ExplosionForAllTrigger::Start() {
+    Invoke("Explode", kFuse, [this] { Explode(); });
+}
 
 void ExplosionForAllTrigger::Explode() {
     if (object().IsDestroying()) return; // already set off this frame

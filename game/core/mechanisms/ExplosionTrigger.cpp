@@ -18,7 +18,8 @@ rt::Vec2 ExplosionTrigger::RandomPush(float force) {
 
 void ExplosionTrigger::Blast(rt::Component& self, const rt::TemplateRef& effect, const char* field) {
     if (effect.empty())
-        rt::Log::Warning(self.TypeName() + " on '" + self.object().Path() + "': no " + field + " template set");
+        rt::Log::Warning(self.TypeName() + " on '" + self.object().Path() + "': no " + field +
+                         " template set");
     else
         rt::Instantiate(effect, self.transform().position(), rt::Quat::Identity());
     self.engine().Destroy(&self.object());

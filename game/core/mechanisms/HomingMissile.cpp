@@ -32,7 +32,9 @@ void HomingMissile::FixedUpdate() {
     rb->SetVelocity(up * speed);
 }
 
-void HomingMissile::DisableTargeting() { offset = {0, -100}; }
+void HomingMissile::DisableTargeting() {
+    offset = {0, -100};
+}
 
 void HomingMissile::DestroyRocket() {
     if (object().IsDestroying()) return; // hit and timed out in the same frame: one blast
@@ -42,7 +44,8 @@ void HomingMissile::DestroyRocket() {
 void HomingMissile::OnTriggerEnter2D(rt::Collider2D& other) {
     if (inTrigger || other.object().tag != "Player") return;
     inTrigger = true;
-    if (auto* body = other.attachedRigidbody()) body->AddForce(ExplosionTrigger::RandomPush(force), rt::ForceMode2D::Force);
+    if (auto* body = other.attachedRigidbody())
+        body->AddForce(ExplosionTrigger::RandomPush(force), rt::ForceMode2D::Force);
     DestroyRocket();
 }
 

@@ -5,12 +5,20 @@
 
 namespace game {
 
-void Pila::Update() { transform().Rotate(-speed); }
+void Pila::Update() {
+    transform().Rotate(-speed);
+}
 
-void Pila::OnBecameVisible() { SetEnabled(true); }
+void Pila::OnBecameVisible() {
+    SetEnabled(true);
+}
 
-void Pila::OnBecameInvisible() { SetEnabled(false); }
+void Pila::OnBecameInvisible() {
+    SetEnabled(false);
+}
 
-RT_REGISTER_COMPONENT(Pila, "Pila") { t.Field("speed", &Pila::speed); }
+RT_REGISTER_COMPONENT(Pila, "Pila") {
+    t.Field("speed", &Pila::speed);
+}
 
 } // namespace game

@@ -10,6 +10,8 @@ void Player::Update() {
     if (rb && rt::Input::GetKeyDown(kPlayKey)) rb->bodyType = rt::RigidbodyType2D::Dynamic;
 }
 
-RT_REGISTER_COMPONENT(Player, "Player") { t.Field("rb", &Player::rb); }
+RT_REGISTER_COMPONENT(Player, "Player") {
+    t.Field("rb", &Player::rb);
+}
 
 } // namespace game

@@ -13,7 +13,8 @@ void Rope::Start() {
     auto* joint = GetComponent<rt::DistanceJoint2D>();
     rt::Transform* parent = transform().parent();
     if (!joint || !parent) {
-        rt::Log::Warning("Rope on '" + object().Path() + "': needs a DistanceJoint2D and a parent to hang from");
+        rt::Log::Warning("Rope on '" + object().Path() +
+                         "': needs a DistanceJoint2D and a parent to hang from");
         return;
     }
     joint->connectedAnchor = parent->position().xy();

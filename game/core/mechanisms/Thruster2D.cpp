@@ -20,10 +20,13 @@ void Thruster2D::Awake() {
         rt::Log::Warning("Thruster2D on '" + object().Path() + "': no Rigidbody2D to push");
     rt::Object* first = object().GetChild(0);
     particle = first ? first->GetComponent<rt::ParticleSystem>() : nullptr;
-    if (!particle) rt::Log::Warning("Thruster2D on '" + object().Path() + "': first child has no ParticleSystem");
+    if (!particle)
+        rt::Log::Warning("Thruster2D on '" + object().Path() + "': first child has no ParticleSystem");
 }
 
-void Thruster2D::Start() { Invoke("Hovering", kArmDelay, [this] { Hovering(); }); }
+void Thruster2D::Start() {
+    Invoke("Hovering", kArmDelay, [this] { Hovering(); });
+}
 
 void Thruster2D::Hovering() {
     if (GetComponent<rt::FixedJoint2D>()) {

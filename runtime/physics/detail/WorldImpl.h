@@ -16,8 +16,12 @@
 
 namespace rt::physics_detail {
 
-inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+inline b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+inline Vec2 FromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
 // A fixture's user data is its collider, with the low bit set while the collider feeds an effector:
 // the per-contact effector check then reads only the fixture, which the solver has at hand.
 constexpr uintptr_t kEffectorTag = 1;

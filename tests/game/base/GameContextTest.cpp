@@ -1,7 +1,7 @@
 // One game context per run or fixture: what one leaves behind never reaches the next, and the static
 // names the rest of the game uses read and write the current one.
-#include "game/base/ContextValue.h"
 #include "game/base/GameContext.h"
+#include "game/base/ContextValue.h"
 #include "game/base/PlayHost.h"
 #include "game/base/PrefKeys.h"
 #include "runtime/storage/PrefStore.h"

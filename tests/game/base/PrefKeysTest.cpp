@@ -36,7 +36,8 @@ TEST(PrefKeys, BuildersGiveTheStoredNames) {
         {PromotionClosed("promo3"), "promo3closed"},
         {SlidingToogle(42), "SlidingToogle42"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.built, c.stored);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.built, c.stored);
 }
 
 TEST(PrefKeys, PlainKeysAreTheStoredNames) {
@@ -83,7 +84,8 @@ TEST(PrefKeys, PlainKeysAreTheStoredNames) {
         {kDay, "Day"},
         {kDemoRuns, "demoRuns"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.key, c.stored);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.key, c.stored);
 }
 
 } // namespace

@@ -2,17 +2,15 @@
 // hint, the mechanisms wired the way their components expect, no level finishable without a line,
 // a parked vehicle staying parked, and the teaching levels solved along their hint by physics alone.
 // Solving every level with every vehicle through the real level scene is levelcheck's job.
-#include "tests/support/ContentJson.h"
-#include "tests/support/PhysicsContentWorld.h"
+#include "game/core/level/FinishTrigger.h"
 #include "game/core/mechanisms/CutTrigger.h"
-#include "game/core/mechanisms/centerOfmass.h"
 #include "game/core/mechanisms/EnableRigidbody.h"
 #include "game/core/mechanisms/ExplosionForAllTrigger.h"
 #include "game/core/mechanisms/ExplosionTrigger.h"
-#include "game/core/level/FinishTrigger.h"
 #include "game/core/mechanisms/Pila.h"
 #include "game/core/mechanisms/Rope.h"
 #include "game/core/mechanisms/Thruster2D.h"
+#include "game/core/mechanisms/centerOfmass.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
@@ -27,6 +25,8 @@
 #include "runtime/render/LineRenderer.h"
 #include "runtime/render/ParticleSystem.h"
 #include "runtime/storage/PrefStore.h"
+#include "tests/support/ContentJson.h"
+#include "tests/support/PhysicsContentWorld.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -65,13 +65,18 @@ const std::vector<Entry>& Sequence() {
         std::vector<Entry> out;
         auto seq = ReadContent("levels/sequence.json");
         if (seq.is_discarded()) return out;
-        for (auto& e : seq["levels"]) out.push_back({e.value("level", ""), e.value("hint", ""), e.value("ink", 0)});
+        for (auto& e : seq["levels"])
+            out.push_back({e.value("level", ""), e.value("hint", ""), e.value("ink", 0)});
         return out;
     }();
     return entries;
 }
-std::string LevelPath(int n) { return Sequence().at(static_cast<std::size_t>(n - 1)).level; }
-std::string HintPath(int n) { return Sequence().at(static_cast<std::size_t>(n - 1)).hint; }
+std::string LevelPath(int n) {
+    return Sequence().at(static_cast<std::size_t>(n - 1)).level;
+}
+std::string HintPath(int n) {
+    return Sequence().at(static_cast<std::size_t>(n - 1)).hint;
+}
 
 // Sits on the finish object and notes the first vehicle part that enters it.
 class FinishProbe : public rt::Component {
@@ -110,7 +115,8 @@ public:
         ASSERT_NE(vehicle, nullptr) << vehiclePath;
         drives = vehicle->GetComponentsInChildren<rt::ConstantForce2D>(true);
         ASSERT_FALSE(drives.empty()) << vehiclePath << " has no drive";
-        for (auto* d : drives) d->SetEnabled(false);
+        for (auto* d : drives)
+            d->SetEnabled(false);
         vehicle->transform().SetPosition(start->transform().position());
         startX = start->transform().position().x;
     }
@@ -122,7 +128,8 @@ public:
         ASSERT_FALSE(strokes.empty()) << HintPath(n) << " has no stroke";
         for (rt::LineRenderer* lr : strokes) {
             std::vector<Vec2> pts;
-            for (const Vec3& p : lr->positions()) pts.push_back(p.xy());
+            for (const Vec3& p : lr->positions())
+                pts.push_back(p.xy());
             rt::Object* line = engine.CreateObject("line");
             line->tag = "line";
             auto* edge = line->AddComponent<rt::EdgeCollider2D>();
@@ -132,8 +139,10 @@ public:
         engine.Destroy(hint);
     }
     void Drive() {
-        for (auto* d : drives) d->SetEnabled(true);
-        for (auto* b : belts) b->SetEnabled(true);
+        for (auto* d : drives)
+            d->SetEnabled(true);
+        for (auto* b : belts)
+            b->SetEnabled(true);
     }
     // Fixed steps until the finish is reached, the vehicle falls out, `seconds` pass, or (with
     // `stall`) it has made no headway for that many seconds. The finish time from driving off.
@@ -147,8 +156,8 @@ public:
             engine.Tick(engine.time().fixedDeltaTime);
             maxTilt = std::max(maxTilt, std::abs(std::remainder(BodyAngle(), 360.0f)));
             if (std::getenv("QR_TRACE") && i % 30 == 0) // the path, for tuning a level by eye
-                std::printf("t=%.2f body=(%.2f, %.2f) angle=%.1f\n", rt::Time::time() - t0, Body().x, Body().y,
-                            std::remainder(BodyAngle(), 360.0f));
+                std::printf("t=%.2f body=(%.2f, %.2f) angle=%.1f\n", rt::Time::time() - t0, Body().x,
+                            Body().y, std::remainder(BodyAngle(), 360.0f));
             if (Body().y < -14) break; // fell out of the level
             if (Body().x > bestX + 0.1f) {
                 bestX = Body().x;
@@ -195,7 +204,8 @@ TEST(LevelSequence, ListsEveryLevelWithItsHintAndInk) {
 // A table that counts fewer levels than the list sends a vehicle back to level 1 while levels remain.
 TEST(LevelSequence, EveryLevelTableCountsTheWholeList) {
     int tables = 0;
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(QR_CONTENT_DIR) / "scenes")) {
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(QR_CONTENT_DIR) / "scenes")) {
         if (file.path().extension() != ".json") continue;
         const std::string rel = "scenes/" + file.path().filename().string();
         const auto scene = ReadContent(rel);
@@ -209,7 +219,8 @@ TEST(LevelSequence, EveryLevelTableCountsTheWholeList) {
                 EXPECT_EQ(j.value("count", -1), static_cast<int>(Sequence().size())) << rel;
             }
             if (j.is_structured())
-                for (const auto& child : j) pending.push_back(&child);
+                for (const auto& child : j)
+                    pending.push_back(&child);
         }
     }
     EXPECT_GE(tables, 2) << "the level and modes scenes each have a table";
@@ -231,7 +242,8 @@ TEST(LevelTemplates, CarryWhatTheLevelSceneLooksFor) {
         // A box collider straight under the root on layer 0 becomes a conveyor; only belts belong there.
         for (rt::Transform* c : level->transform().children()) {
             rt::Object& o = c->object();
-            if (o.layer == 0 && o.GetComponent<rt::BoxCollider2D>() && !o.GetComponent<game::FinishTrigger>()) {
+            if (o.layer == 0 && o.GetComponent<rt::BoxCollider2D>() &&
+                !o.GetComponent<game::FinishTrigger>()) {
                 EXPECT_EQ(o.name.rfind("Conveyor", 0), 0u) << "'" << o.name << "' would turn into a conveyor";
             }
         }
@@ -291,7 +303,8 @@ TEST(LevelTemplates, MechanismsAreWiredForTheirComponents) {
         auto bombs = [&](auto* b, const char* kind) {
             kinds.insert(kind);
             auto colliders = b->object().template GetComponents<rt::Collider2D>();
-            EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(), [](auto* c) { return c->isTrigger(); }))
+            EXPECT_TRUE(
+                std::any_of(colliders.begin(), colliders.end(), [](auto* c) { return c->isTrigger(); }))
                 << b->object().Path() << " has no trigger to set it off";
             ASSERT_FALSE(b->explosion.empty()) << b->object().Path();
             const std::size_t since = rt::Log::Count();
@@ -302,8 +315,10 @@ TEST(LevelTemplates, MechanismsAreWiredForTheirComponents) {
             for (const std::string& line : rt::Log::Lines(since))
                 EXPECT_EQ(line.rfind("Warning", 0), std::string::npos) << line;
         };
-        for (auto* b : level->GetComponentsInChildren<game::ExplosionTrigger>(true)) bombs(b, "bomb");
-        for (auto* b : level->GetComponentsInChildren<game::ExplosionForAllTrigger>(true)) bombs(b, "timed bomb");
+        for (auto* b : level->GetComponentsInChildren<game::ExplosionTrigger>(true))
+            bombs(b, "bomb");
+        for (auto* b : level->GetComponentsInChildren<game::ExplosionForAllTrigger>(true))
+            bombs(b, "timed bomb");
         for (auto* c : level->GetComponentsInChildren<game::CutTrigger>(true)) {
             kinds.insert("cutter");
             auto* col = c->object().GetComponent<rt::Collider2D>();
@@ -323,7 +338,8 @@ TEST(LevelTemplates, MechanismsAreWiredForTheirComponents) {
         }
         for (auto* t : level->GetComponentsInChildren<game::Thruster2D>(true)) {
             kinds.insert("thruster");
-            EXPECT_NE(t->GetComponent<rt::FixedJoint2D>(), nullptr) << t->object().Path() << " would never hover";
+            EXPECT_NE(t->GetComponent<rt::FixedJoint2D>(), nullptr)
+                << t->object().Path() << " would never hover";
             EXPECT_NE(t->particle.get(), nullptr) << t->object().Path();
             // Ray and push both follow the up axis: facing down it must push with a negative strength.
             const float upY = t->transform().up().y;
@@ -333,11 +349,12 @@ TEST(LevelTemplates, MechanismsAreWiredForTheirComponents) {
         if (!level->GetComponentsInChildren<game::Pila>(true).empty()) kinds.insert("saw");
         for (rt::Transform* c : level->transform().children())
             if (c->object().name.rfind("Conveyor", 0) == 0) kinds.insert("conveyor");
-        for (const auto& k : kinds) ++levelsWith[k];
+        for (const auto& k : kinds)
+            ++levelsWith[k];
         run.engine.DestroyImmediate(level);
     }
-    for (const char* kind : {"bomb", "timed bomb", "cutter", "release", "rope", "thruster", "centre of mass", "saw",
-                             "conveyor"})
+    for (const char* kind :
+         {"bomb", "timed bomb", "cutter", "release", "rope", "thruster", "centre of mass", "saw", "conveyor"})
         EXPECT_GE(levelsWith[kind], 3) << kind << " appears in too few levels";
 }
 
@@ -378,7 +395,8 @@ std::vector<Pair> TeachingPairs() {
     std::vector<Pair> out;
     for (int n = 1; n <= kTeachingLevels; ++n)
         for (int v = 0; v < 2; ++v)
-            for (float f : {0.4f, 0.6f}) out.push_back({n, v, f});
+            for (float f : {0.4f, 0.6f})
+                out.push_back({n, v, f});
     return out;
 }
 std::string PairName(const ::testing::TestParamInfo<Pair>& p) {
@@ -397,7 +415,8 @@ TEST_P(LevelWithVehicle, FinishesAlongTheHint) {
     run.Drive();
     run.maxTilt = 0;
     std::optional<double> t = run.Run(kRunSeconds);
-    ASSERT_TRUE(t) << "did not reach the finish; body ended at (" << run.Body().x << ", " << run.Body().y << ")";
+    ASSERT_TRUE(t) << "did not reach the finish; body ended at (" << run.Body().x << ", " << run.Body().y
+                   << ")";
     EXPECT_LT(run.maxTilt, 60) << "nearly tipped over on the way";
 }
 

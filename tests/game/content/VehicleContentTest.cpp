@@ -1,8 +1,6 @@
 // The shipped vehicles: the catalogue the choosers and the level scene read, the shape every template
 // must have for the level controller (root, "body", drive, "Player" parts, wheels on explicit hinges),
 // the pictures, and a ride over a drawn course that every vehicle must finish upright.
-#include "tests/support/ContentJson.h"
-#include "tests/support/PhysicsContentWorld.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/core/Engine.h"
@@ -14,6 +12,8 @@
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/storage/PrefStore.h"
+#include "tests/support/ContentJson.h"
+#include "tests/support/PhysicsContentWorld.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -233,7 +233,6 @@ public:
         for (int i = 0; i < n; ++i)
             engine.Tick(engine.time().fixedDeltaTime);
     }
-
 };
 
 // A collider's box in world space.

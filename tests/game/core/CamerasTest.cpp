@@ -1,9 +1,8 @@
 // Camera behaviours: wheel and pinch zoom, following, drag panning, smoothed zoom and the
 // hold-to-zoom buttons, driven through queued input and real frames.
-#include "game/core/Registration.h"
 #include "game/base/GameContext.h"
+#include "game/core/Registration.h"
 #include "game/core/cameras/CameraHandler.h"
-#include "runtime/storage/PrefStore.h"
 #include "game/core/cameras/Massive.h"
 #include "game/core/cameras/MoveCamera.h"
 #include "game/core/cameras/RepeatButton.h"
@@ -15,6 +14,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/input/Input.h"
 #include "runtime/render/Camera.h"
+#include "runtime/storage/PrefStore.h"
 #include "runtime/ui/Graphic.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +44,14 @@ protected:
         cam = camObj->AddComponent<rt::Camera>();
     }
     void TearDown() override {
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
         engine.RemoveSystem(&input);
         rt::Input::Reset();
     }
     void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Tick(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.Tick(kFrame);
     }
     static constexpr float kFrame = 1.0f / 60;
 
@@ -65,14 +67,13 @@ TEST_F(Cameras, WheelZoomStaysWithinBoundsAndPullsOutsideSizesBack) {
     struct Case {
         float start, wheel, expected;
     } cases[] = {
-        {10, -1, 11},   // wheel back: zoom out
-        {10, 1, 9},     // wheel forward: zoom in
-        {10, -0.1f, 11}, // any amount is one step
-        {5, 1, 5},      // already at the smallest
-        {23, -1, 23},   // already at the largest
-        {30, 1, 23},    // set outside by someone else: pulled back at the wheel step
-        {2, -1, 5},
-        {30, 0, 30},    // no wheel, no clamp
+        {10, -1, 11},                 // wheel back: zoom out
+        {10, 1, 9},                   // wheel forward: zoom in
+        {10, -0.1f, 11},              // any amount is one step
+        {5, 1, 5},                    // already at the smallest
+        {23, -1, 23},                 // already at the largest
+        {30, 1, 23},                  // set outside by someone else: pulled back at the wheel step
+        {2, -1, 5},      {30, 0, 30}, // no wheel, no clamp
     };
     auto* handler = camObj->AddComponent<game::CameraHandler>();
     Frame();
@@ -229,7 +230,7 @@ TEST_F(Cameras, SmoothStepMatchesTheCriticallyDampedSpring) {
         {10, 20, 0, 0.5f, 10.444592f, 1.592568f},
         {30, 20, -25, 0.1f, 27.640470f, -22.245723f},
         {5, 2, 0, 1.0f / 60, 4.999823f, -0.021977f},
-        {19.9f, 20, 25, 0.1f, 20, 0},  // would pass the goal from below: lands on it
+        {19.9f, 20, 25, 0.1f, 20, 0},   // would pass the goal from below: lands on it
         {20.05f, 20, -25, 0.1f, 20, 0}, // and from above
         {20, 20, 0, 0.1f, 20, 0},
     };

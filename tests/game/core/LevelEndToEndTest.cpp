@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-
 namespace {
 
 using nlohmann::json;
@@ -20,7 +19,8 @@ json HintStroke(const std::string& hintFile) {
         for (auto& c : child["components"])
             if (c["type"] == "LineRenderer") {
                 json points = json::array();
-                for (auto& p : c["positions"]) points.push_back({p[0], p[1]});
+                for (auto& p : c["positions"])
+                    points.push_back({p[0], p[1]});
                 return points;
             }
     return json::array();
@@ -96,10 +96,11 @@ TEST_F(LevelScreen, APressOnTheHudDrawsNothing) {
     // The restart button sits top right; a stroke that starts on it is no drawing.
     json button = Find("Canvas/Restart");
     ASSERT_TRUE(button.value("exists", false));
-    json press = Send({{"cmd", "stroke"},
-                       {"points", json::array({json::array({1043, 656}), json::array({1000, 500}),
-                                               json::array({800, 400})})},
-                       {"space", "screen"}});
+    json press =
+        Send({{"cmd", "stroke"},
+              {"points",
+               json::array({json::array({1043, 656}), json::array({1000, 500}), json::array({800, 400})})},
+              {"space", "screen"}});
     ASSERT_TRUE(press.value("ok", false)) << press.dump();
     EXPECT_EQ(Send({{"cmd", "query"}, {"tag", "line"}})["objects"].size(), 0u);
     Send({{"cmd", "quit"}});

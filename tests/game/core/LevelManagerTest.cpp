@@ -1,9 +1,7 @@
 // The level controller on small generated levels: level order per vehicle, progress keys, the finish
 // with its stars and coins, restart and next level, hints and skip through the ad service, the eraser,
 // conveyors, the fall-out zone and the two timers.
-#include "game/economy/Registration.h"
 #include "game/core/Registration.h"
-#include "runtime/content/Registry.h"
 #include "game/core/level/FinishTrigger.h"
 #include "game/core/level/Level_manager.h"
 #include "game/core/mechanisms/ReloadlLevelTrigger.h"
@@ -11,8 +9,10 @@
 #include "game/economy/IdleCash.h"
 #include "game/economy/MultiplyVariables.h"
 #include "game/economy/PerksController.h"
+#include "game/economy/Registration.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/content/ContentLoader.h"
+#include "runtime/content/Registry.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Time.h"
 #include "runtime/input/Input.h"
@@ -87,14 +87,16 @@ protected:
                 {{"name", "Finish"},
                  {"position", {9, 1, 0}},
                  {"layer", 5},
-                 {"components", json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {1, 2}}},
-                                             {{"type", "FinishTrigger"}}})}},
+                 {"components",
+                  json::array({{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {1, 2}}},
+                               {{"type", "FinishTrigger"}}})}},
             });
             if (i == 9) children.push_back({{"name", "Tutorial"}, {"active", false}});
             if (i == 3) {
-                children.push_back({{"name", "Belt"},
-                                    {"position", {2, 0.2, 0}},
-                                    {"components", json::array({{{"type", "BoxCollider2D"}, {"size", {4, 0.4}}}})}});
+                children.push_back(
+                    {{"name", "Belt"},
+                     {"position", {2, 0.2, 0}},
+                     {"components", json::array({{{"type", "BoxCollider2D"}, {"size", {4, 0.4}}}})}});
                 children.push_back({{"name", "Wall"},
                                     {"layer", 8},
                                     {"position", {6, 1, 0}},
@@ -114,11 +116,12 @@ protected:
                {"tag", "MainPlayer"},
                {"position", {40, 40, 0}},
                {"children",
-                json::array({{{"name", "body"},
-                              {"tag", "Player"},
-                              {"components", json::array({{{"type", "Rigidbody2D"}},
-                                                          {{"type", "CircleCollider2D"}, {"radius", 0.5}},
-                                                          {{"type", "ConstantForce2D"}, {"force", {30, 0}}}})}}})}});
+                json::array(
+                    {{{"name", "body"},
+                      {"tag", "Player"},
+                      {"components", json::array({{{"type", "Rigidbody2D"}},
+                                                  {{"type", "CircleCollider2D"}, {"radius", 0.5}},
+                                                  {{"type", "ConstantForce2D"}, {"force", {30, 0}}}})}}})}});
     }
 
     rt::Object* Ui(const std::string& name, rt::Transform* parent = nullptr) {
@@ -177,7 +180,8 @@ protected:
 
     std::vector<int> Order(const Level_manager& m) const {
         std::vector<int> out;
-        for (auto& t : m.levels) out.push_back(LevelIndex(t));
+        for (auto& t : m.levels)
+            out.push_back(LevelIndex(t));
         return out;
     }
     rt::Object* Vehicle() { return engine.FindWithTag("MainPlayer"); }
@@ -202,7 +206,8 @@ protected:
 TEST_F(LevelWorld, VehicleZeroKeepsTheAuthoredOrderAndStoresNoOrder) {
     auto* m = MakeManager(200, 0);
     std::vector<int> authored(200);
-    for (int i = 0; i < 200; ++i) authored[static_cast<std::size_t>(i)] = i;
+    for (int i = 0; i < 200; ++i)
+        authored[static_cast<std::size_t>(i)] = i;
     EXPECT_EQ(Order(*m), authored);
     EXPECT_FALSE(prefs->HasKey("LevelMixed0"));
     EXPECT_FALSE(prefs->HasKey("0levelPose0"));
@@ -213,15 +218,19 @@ TEST_F(LevelWorld, FirstVisitShufflesWithinRangesAndStoresOneKeyPerPosition) {
     auto* m = MakeManager(205, 3);
     EXPECT_EQ(prefs->GetString("LevelMixed3"), "true");
     auto order = Order(*m);
-    for (int p : {0, 1, 8, 199, 200, 204}) EXPECT_EQ(order[static_cast<std::size_t>(p)], p) << "position " << p;
-    for (int i = 0; i < 205; ++i) EXPECT_TRUE(prefs->HasKey("3levelPose" + std::to_string(i))) << i;
+    for (int p : {0, 1, 8, 199, 200, 204})
+        EXPECT_EQ(order[static_cast<std::size_t>(p)], p) << "position " << p;
+    for (int i = 0; i < 205; ++i)
+        EXPECT_TRUE(prefs->HasKey("3levelPose" + std::to_string(i))) << i;
     // Each range keeps its own templates (the shared ends 99 and 149 aside).
-    for (int p = 2; p <= 7; ++p) EXPECT_TRUE(order[static_cast<std::size_t>(p)] >= 2 && order[static_cast<std::size_t>(p)] <= 8);
+    for (int p = 2; p <= 7; ++p)
+        EXPECT_TRUE(order[static_cast<std::size_t>(p)] >= 2 && order[static_cast<std::size_t>(p)] <= 8);
     std::set<int> all(order.begin(), order.end());
     EXPECT_EQ(all.size(), 205u);
     EXPECT_NE(order, [] {
         std::vector<int> a(205);
-        for (int i = 0; i < 205; ++i) a[static_cast<std::size_t>(i)] = i;
+        for (int i = 0; i < 205; ++i)
+            a[static_cast<std::size_t>(i)] = i;
         return a;
     }());
     // Hint overlays and ink allowances travel with their level.
@@ -235,14 +244,16 @@ TEST_F(LevelWorld, LaterVisitsReplayTheStoredSwapsTheSameWayEachTime) {
     rt::Random::InitState(11);
     auto* first = MakeManager(200, 2);
     std::map<std::string, int> stored;
-    for (int i = 0; i < 200; ++i) stored["2levelPose" + std::to_string(i)] = prefs->GetInt("2levelPose" + std::to_string(i));
+    for (int i = 0; i < 200; ++i)
+        stored["2levelPose" + std::to_string(i)] = prefs->GetInt("2levelPose" + std::to_string(i));
     engine.DestroyImmediate(&first->object());
     Frame();
 
     auto replay = [&] {
         auto* m = MakeManager(200, 2);
         auto order = Order(*m);
-        for (std::size_t p = 0; p < order.size(); ++p) EXPECT_EQ(HintIndex(m->hintLevels[p]), order[p]);
+        for (std::size_t p = 0; p < order.size(); ++p)
+            EXPECT_EQ(HintIndex(m->hintLevels[p]), order[p]);
         engine.DestroyImmediate(&m->object());
         Frame();
         return order;
@@ -250,14 +261,16 @@ TEST_F(LevelWorld, LaterVisitsReplayTheStoredSwapsTheSameWayEachTime) {
     auto second = replay();
     auto third = replay();
     EXPECT_EQ(second, third);
-    for (auto& [key, value] : stored) EXPECT_EQ(prefs->GetInt(key), value) << key; // a replay writes nothing
+    for (auto& [key, value] : stored)
+        EXPECT_EQ(prefs->GetInt(key), value) << key; // a replay writes nothing
     std::set<int> all(second.begin(), second.end());
     EXPECT_EQ(all.size(), 200u);
 }
 
 TEST_F(LevelWorld, StoredPositionOutsideTheListGivesANewStoredOrder) {
     prefs->SetString("LevelMixed4", "true");
-    for (int i = 0; i < 200; ++i) prefs->SetInt("4levelPose" + std::to_string(i), i);
+    for (int i = 0; i < 200; ++i)
+        prefs->SetInt("4levelPose" + std::to_string(i), i);
     prefs->SetInt("4levelPose17", 900);
     std::size_t since = rt::Log::Count();
     auto* m = MakeManager(200, 4);
@@ -267,7 +280,8 @@ TEST_F(LevelWorld, StoredPositionOutsideTheListGivesANewStoredOrder) {
         EXPECT_TRUE(p >= 0 && p < 200) << i;
     }
     std::set<int> all;
-    for (int v : Order(*m)) all.insert(v);
+    for (int v : Order(*m))
+        all.insert(v);
     EXPECT_EQ(all.size(), 200u);
 }
 
@@ -276,7 +290,8 @@ TEST_F(LevelWorld, ShortLevelListSkipsTheRangesItCannotHold) {
     auto* m = MakeManager(12, 1);
     EXPECT_TRUE(rt::Log::Contains("shuffle range 9-99 skipped", since));
     auto order = Order(*m);
-    for (int p : {0, 1, 8, 9, 10, 11}) EXPECT_EQ(order[static_cast<std::size_t>(p)], p);
+    for (int p : {0, 1, 8, 9, 10, 11})
+        EXPECT_EQ(order[static_cast<std::size_t>(p)], p);
     ASSERT_NE(Vehicle(), nullptr); // the level still plays
 }
 
@@ -339,8 +354,9 @@ TEST_F(LevelWorld, BoxesStraightUnderTheRootOnTheDefaultLayerBecomeConveyors) {
     EXPECT_FLOAT_EQ(conveyor->speed, 12);
     EXPECT_FALSE(conveyor->enabled());
     EXPECT_TRUE(belt->GetComponent<rt::BoxCollider2D>()->usedByEffector());
-    EXPECT_EQ(m->curlevel->FindChild("Wall")->GetComponent<rt::SurfaceEffector2D>(), nullptr);          // layer 8
-    EXPECT_EQ(m->curlevel->FindChild("Geometry/Block")->GetComponent<rt::SurfaceEffector2D>(), nullptr); // nested
+    EXPECT_EQ(m->curlevel->FindChild("Wall")->GetComponent<rt::SurfaceEffector2D>(), nullptr); // layer 8
+    EXPECT_EQ(m->curlevel->FindChild("Geometry/Block")->GetComponent<rt::SurfaceEffector2D>(),
+              nullptr); // nested
     rt::Object* finish = m->curlevel->FindChild("Finish");
     EXPECT_EQ(finish->GetComponent<rt::SurfaceEffector2D>(), nullptr);
     EXPECT_EQ(finish->layer, 0);
@@ -449,14 +465,15 @@ TEST_F(LevelWorld, StarsFromTheGaugeAtTheThresholds) {
         float fill;
         int stars;
     };
-    for (Case c : {Case{1.0f, 3}, Case{0.75f, 3}, Case{0.7499f, 2}, Case{0.5f, 2}, Case{0.25f, 1}, Case{0.2499f, 0},
-                   Case{0.0f, 0}}) {
+    for (Case c : {Case{1.0f, 3}, Case{0.75f, 3}, Case{0.7499f, 2}, Case{0.5f, 2}, Case{0.25f, 1},
+                   Case{0.2499f, 0}, Case{0.0f, 0}}) {
         auto* m = MakeManager(2, 0);
         FinishWith(*m, c.fill);
         EXPECT_EQ(m->starsCount, c.stars) << "fill " << c.fill;
         EXPECT_EQ(prefs->GetInt("level0stars", -1), c.stars);
         EXPECT_EQ(m->getThreeStars->object().activeSelf(), c.stars < 3);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(m->uiFinishStars[static_cast<std::size_t>(i)]->activeSelf(), i < c.stars);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(m->uiFinishStars[static_cast<std::size_t>(i)]->activeSelf(), i < c.stars);
         EXPECT_TRUE(m->finishPanel->activeSelf());
         EXPECT_FALSE(m->reloadTrigger->activeSelf());
         EXPECT_FALSE(m->hintButton->interactable);
@@ -483,7 +500,8 @@ TEST_F(LevelWorld, CoinsForNewStarsAcrossFinishesAndVehicles) {
     FinishWith(*m, 0.3f);               // worse: nothing paid or stored, every label hidden
     EXPECT_EQ(game::EndlessManager::coins, 20);
     EXPECT_EQ(prefs->GetInt("level0stars"), 2);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(CoinLabelShown(*m, i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(CoinLabelShown(*m, i));
     m->Reload();
     FinishWith(*m, 0.6f); // the same: nothing
     EXPECT_EQ(game::EndlessManager::coins, 20);
@@ -539,7 +557,8 @@ TEST_F(LevelWorld, ThreeStarsForAVideoAfterOneStar) {
     EXPECT_EQ(game::EndlessManager::coins, 30);
     EXPECT_EQ(prefs->GetInt("level0stars"), 3);
     EXPECT_FALSE(m->getThreeStars->object().activeSelf());
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(m->uiFinishStars[static_cast<std::size_t>(i)]->activeSelf());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(m->uiFinishStars[static_cast<std::size_t>(i)]->activeSelf());
 }
 
 TEST_F(LevelWorld, FreeCoinsForAVideoPayWithBonuses) {
@@ -629,8 +648,8 @@ TEST_F(LevelWorld, WithoutAVideoNeitherHintNorSkipLeavesAnythingPending) {
     m->SkipLevel();
     WatchRewarded();
     Frame();
-    EXPECT_EQ(m->curentLevel, 1);           // one skip
-    EXPECT_EQ(engine.Find("H0"), nullptr);  // and no hint
+    EXPECT_EQ(m->curentLevel, 1);          // one skip
+    EXPECT_EQ(engine.Find("H0"), nullptr); // and no hint
     EXPECT_EQ(Level_manager::levelsPerSession, 1);
 }
 

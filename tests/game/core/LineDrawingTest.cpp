@@ -1,21 +1,21 @@
 // Line drawing in the level screen: strokes become chains of solid line pieces, the ink meter, the
 // allowance that stops drawing and starts the vehicle, the ink gauge and its stars.
-#include "game/ui/Registration.h"
-#include "game/services/Registration.h"
-#include "game/economy/Registration.h"
-#include "game/core/Registration.h"
-#include "runtime/content/Registry.h"
 #include "game/base/GameContext.h"
+#include "game/core/Registration.h"
 #include "game/core/drawing/LengthOfLine.h"
-#include "game/core/level/Level_manager.h"
 #include "game/core/drawing/Line.h"
 #include "game/core/drawing/LineCreator.h"
+#include "game/core/level/Level_manager.h"
 #include "game/core/level/UIManager.h"
+#include "game/economy/Registration.h"
+#include "game/services/Registration.h"
 #include "game/services/RemoteFlags.h"
 #include "game/ui/Id.h"
+#include "game/ui/Registration.h"
 #include "runtime/anim/Animation.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
+#include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/input/Input.h"
@@ -76,7 +76,8 @@ protected:
         engine.AddSystem(&physics);
     }
     void TearDown() override {
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
         engine.RemoveSystem(&physics);
         engine.RemoveSystem(&events);
         engine.RemoveSystem(&input);
@@ -116,7 +117,8 @@ protected:
 
     void Frame() { engine.Tick(kDt); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     void Pointer(rt::PointerPhase phase, Vec2 world) {
         rt::Input::QueuePointer(0, phase, rt::ScreenMapping::WorldToScreen(world));
@@ -128,7 +130,8 @@ protected:
     // A full stroke through the points: press on the first, one frame per point, release on the last.
     void Stroke(const std::vector<Vec2>& path) {
         Down(path.front());
-        for (std::size_t i = 1; i < path.size(); ++i) Drag(path[i]);
+        for (std::size_t i = 1; i < path.size(); ++i)
+            Drag(path[i]);
         Up(path.back());
     }
 
@@ -139,10 +142,13 @@ protected:
     }
     static std::vector<Vec2> RendererOf(rt::Object* o) {
         std::vector<Vec2> out;
-        for (rt::Vec3 p : o->GetComponent<rt::LineRenderer>()->positions()) out.push_back(p.xy());
+        for (rt::Vec3 p : o->GetComponent<rt::LineRenderer>()->positions())
+            out.push_back(p.xy());
         return out;
     }
-    static std::vector<Vec2> ColliderOf(rt::Object* o) { return o->GetComponent<rt::EdgeCollider2D>()->points(); }
+    static std::vector<Vec2> ColliderOf(rt::Object* o) {
+        return o->GetComponent<rt::EdgeCollider2D>()->points();
+    }
     bool VehicleStarted() const { return drive->enabled(); }
 
     rt::Engine engine;
@@ -283,7 +289,8 @@ TEST_F(LineDrawing, InkMeterAddsOnlyTheNewestSegmentAfterTheColliderGrewByTwo) {
     }
     // A new meter measures its first frame with whatever points its collider holds (here the 2 default
     // ones, 1 unit apart).
-    engine.CreateObject("Fresh")->AddComponent<LengthOfLine>()->col = engine.CreateObject("Col")->AddComponent<rt::EdgeCollider2D>();
+    engine.CreateObject("Fresh")->AddComponent<LengthOfLine>()->col =
+        engine.CreateObject("Col")->AddComponent<rt::EdgeCollider2D>();
     Frame();
     EXPECT_FLOAT_EQ(LengthOfLine::length, 10);
 }
@@ -340,7 +347,8 @@ TEST_F(LineDrawing, ErasingLinesGivesNoInkBack) {
     const float fill = gauge->fillAmount;
     ASSERT_GT(used, 0);
     ASSERT_LT(fill, 1);
-    for (rt::Object* o : LineObjects()) rt::Destroy(o);
+    for (rt::Object* o : LineObjects())
+        rt::Destroy(o);
     Frames(3);
     EXPECT_TRUE(LineObjects().empty());
     EXPECT_EQ(LengthOfLine::length, used);
@@ -358,14 +366,13 @@ TEST_F(LineDrawing, UpdateLineKeepsPointsMoreThanATenthApart) {
         bool added;
     };
     const std::vector<Case> cases = {
-        {{0, 0}, true},             // the first point always
-        {{0.1f, 0}, false},         // exactly 0.1 away: not more than 0.1
-        {{0.06f, 0.06f}, false},    // 0.085 away
-        {{0.1001f, 0}, true},       // just over
-        {{0.1501f, 0}, false},      // 0.05 on
-        {{0.2101f, 0}, true},       // 0.06 from the last call but 0.11 from the last kept point
-        {{0.3f, 0}, false},
-        {{0.35f, 0}, true},
+        {{0, 0}, true},          // the first point always
+        {{0.1f, 0}, false},      // exactly 0.1 away: not more than 0.1
+        {{0.06f, 0.06f}, false}, // 0.085 away
+        {{0.1001f, 0}, true},    // just over
+        {{0.1501f, 0}, false},   // 0.05 on
+        {{0.2101f, 0}, true},    // 0.06 from the last call but 0.11 from the last kept point
+        {{0.3f, 0}, false},      {{0.35f, 0}, true},
     };
     std::vector<Vec2> expected;
     for (const Case& c : cases) {
@@ -479,7 +486,8 @@ protected:
         game::RemoteConfigManager::enable_indicators = true;
     }
     void TearDown() override {
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
         game::RemoteConfigManager::enable_indicators = true;
     }
     UIManager* Make(int defaultLength) {
@@ -500,7 +508,8 @@ protected:
         }
         ui = hud->AddComponent<UIManager>();
         ui->starsController = gauge;
-        for (auto* a : stars) ui->stars.emplace_back(&a->object());
+        for (auto* a : stars)
+            ui->stars.emplace_back(&a->object());
         ui->starAnimationName = "star_pop";
         ui->defaultLength = defaultLength;
         ui->getThreeStars = threeStars;
@@ -511,7 +520,8 @@ protected:
     void Frame() { engine.Tick(kDt); }
     std::vector<bool> Playing() const {
         std::vector<bool> out;
-        for (auto* a : stars) out.push_back(a->IsPlaying("star_pop"));
+        for (auto* a : stars)
+            out.push_back(a->IsPlaying("star_pop"));
         return out;
     }
 
@@ -529,8 +539,8 @@ TEST_F(InkGauge, FillIsTheInkLeftClampedToFullAndEmpty) {
     struct Case {
         float used, fill;
     };
-    for (const Case& c : {Case{0, 1}, Case{25, 0.75f}, Case{99, 0.01f}, Case{100, 0}, Case{250, 0}, Case{1e6f, 0},
-                          Case{-50, 1}}) {
+    for (const Case& c : {Case{0, 1}, Case{25, 0.75f}, Case{99, 0.01f}, Case{100, 0}, Case{250, 0},
+                          Case{1e6f, 0}, Case{-50, 1}}) {
         LengthOfLine::length = c.used;
         Frame();
         EXPECT_NEAR(gauge->fillAmount, c.fill, 1e-6f) << "used " << c.used;
@@ -556,7 +566,8 @@ TEST_F(InkGauge, StarsGiveWayOnceEachRightToLeftAndResetRestoresThem) {
         Frame();
         EXPECT_EQ(Playing(), s.playing) << "used " << s.used;
     }
-    for (int i = 0; i < 60; ++i) Frame(); // the clips end; the gauge stays low
+    for (int i = 0; i < 60; ++i)
+        Frame(); // the clips end; the gauge stays low
     EXPECT_EQ(Playing(), (std::vector<bool>{false, false, false})) << "each plays only once";
     EXPECT_EQ(ui->animationPlayed, (std::array<bool, 3>{true, true, true}));
 

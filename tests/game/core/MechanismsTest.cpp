@@ -1,11 +1,8 @@
 // Level mechanisms in a live physics world: bombs, the cutter, release on touch, coins, the homing
 // missile, the hover thruster, the saw, the rope, the keyboard release and the centre of mass.
-#include "game/ui/Registration.h"
-#include "game/services/Registration.h"
-#include "game/economy/Registration.h"
-#include "game/core/Registration.h"
-#include "runtime/content/Registry.h"
 #include "game/base/GameContext.h"
+#include "game/core/Registration.h"
+#include "game/core/level/Level_manager.h"
 #include "game/core/mechanisms/CoinTrigger.h"
 #include "game/core/mechanisms/CutTrigger.h"
 #include "game/core/mechanisms/EnableRigidbody.h"
@@ -13,15 +10,18 @@
 #include "game/core/mechanisms/ExplosionTrigger.h"
 #include "game/core/mechanisms/HomingMissile.h"
 #include "game/core/mechanisms/Pila.h"
-#include "game/core/mechanisms/ReloadlLevelTrigger.h"
-#include "game/core/level/Level_manager.h"
 #include "game/core/mechanisms/Player.h"
+#include "game/core/mechanisms/ReloadlLevelTrigger.h"
 #include "game/core/mechanisms/Rope.h"
 #include "game/core/mechanisms/Thruster2D.h"
 #include "game/core/mechanisms/centerOfmass.h"
 #include "game/economy/EndlessManager.h"
+#include "game/economy/Registration.h"
+#include "game/services/Registration.h"
+#include "game/ui/Registration.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
+#include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
@@ -76,7 +76,8 @@ protected:
         rt::Random::InitState(7);
     }
     void TearDown() override {
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
         engine.RemoveSystem(&input);
         engine.RemoveSystem(&world);
         rt::PrefStore::SetCurrent(nullptr);
@@ -88,7 +89,8 @@ protected:
     float dt() const { return engine.time().fixedDeltaTime; }
     // One physics step per frame.
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Tick(dt());
+        for (int i = 0; i < n; ++i)
+            engine.Tick(dt());
     }
     void RunSeconds(double s) { Step(static_cast<int>(std::lround(s / dt()))); }
 
@@ -199,10 +201,8 @@ TEST_F(Mechanisms, WhoSetsTheBombsOff) {
         bool timed;
         bool explodes;
     } cases[] = {
-        {"Player", false, true},
-        {"Untagged", false, false},
-        {"MainPlayer", false, false},
-        {"Untagged", true, true}, // the timed bomb takes anything
+        {"Player", false, true},      {"Untagged", false, false},
+        {"MainPlayer", false, false}, {"Untagged", true, true}, // the timed bomb takes anything
         {"Player", true, true},
     };
     for (const Case& c : cases) {
@@ -221,7 +221,8 @@ TEST_F(Mechanisms, WhoSetsTheBombsOff) {
         const Vec2 expected = c.explodes ? push / 2 * dt() : Vec2{0, 0};
         EXPECT_NEAR(v.x, expected.x, 1e-3);
         EXPECT_NEAR(v.y, expected.y, 1e-3);
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
     }
 }
 
@@ -230,7 +231,8 @@ TEST_F(Mechanisms, TimedBombGoesOffAfterEightScaledSeconds) {
     bomb->explosion = kBoom;
     Step();
     rt::Time::SetTimeScale(0);
-    for (int i = 0; i < 600; ++i) engine.Tick(1.0f / 60); // ten real seconds, frozen
+    for (int i = 0; i < 600; ++i)
+        engine.Tick(1.0f / 60); // ten real seconds, frozen
     EXPECT_NE(Named("Bomb"), nullptr);
     rt::Time::SetTimeScale(0.5f);
     RunSeconds(15.8); // 7.9 scaled seconds
@@ -302,7 +304,8 @@ TEST_F(Mechanisms, CutterLiftsThePieceAndRemovesItsFirstJointOnly) {
         if (c.cuts) {
             ASSERT_EQ(joints.size(), 1u);
             EXPECT_EQ(joints[0], second);
-            EXPECT_NEAR(rb->velocity().y, game::CutTrigger::kLift / 2 * dt(), 1e-3) << "a force, not an impulse";
+            EXPECT_NEAR(rb->velocity().y, game::CutTrigger::kLift / 2 * dt(), 1e-3)
+                << "a force, not an impulse";
             cutter->OnCollisionEnter2D(hit); // every new collision cuts again
             Step();
             EXPECT_TRUE(body->GetComponents<rt::Joint2D>().empty());
@@ -310,7 +313,8 @@ TEST_F(Mechanisms, CutterLiftsThePieceAndRemovesItsFirstJointOnly) {
             EXPECT_EQ(joints.size(), 2u);
             EXPECT_NEAR(rb->velocity().Length(), 0, 1e-5);
         }
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
     }
 }
 
@@ -343,7 +347,8 @@ TEST_F(Mechanisms, ReleaseOnTouchOnlyForVehicleParts) {
         const bool released = std::string(tag) == "Player";
         EXPECT_EQ(rb->isKinematic(), !released);
         EXPECT_EQ(plank->transform().position().y < -0.1f, released) << "a released plank falls";
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
     }
 }
 
@@ -411,11 +416,11 @@ TEST_F(Missile, SteersTowardsItsTargetAlongItsUpAxis) {
         Vec2 target;
         float spin; // degrees per second, counter-clockwise
     } cases[] = {
-        {{10, 0}, -200},          // to the right: turn clockwise
-        {{-10, 0}, 200},          // to the left
-        {{0, 10}, 0},             // straight ahead
+        {{10, 0}, -200}, // to the right: turn clockwise
+        {{-10, 0}, 200}, // to the left
+        {{0, 10}, 0},    // straight ahead
         {{10, 10}, -200 * 0.70710678f},
-        {{0, 0}, 0},              // on top of it: no direction
+        {{0, 0}, 0}, // on top of it: no direction
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.target.x) + "," + std::to_string(c.target.y));
@@ -426,7 +431,8 @@ TEST_F(Missile, SteersTowardsItsTargetAlongItsUpAxis) {
         EXPECT_NEAR(rb->angularVelocity(), c.spin, 0.05f);
         EXPECT_NEAR(rb->velocity().x, 0, 1e-4);
         EXPECT_NEAR(rb->velocity().y, m->speed, 1e-4);
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
     }
 }
 
@@ -521,7 +527,8 @@ protected:
         t->AddComponent<rt::BoxCollider2D>()->SetSize({0.2f, 0.2f});
         rt::Object* flame = engine.CreateObject("Flame", &t->transform());
         flame->AddComponent<rt::ParticleSystem>()->playOnAwake = false;
-        if (fixed) t->AddComponent<rt::FixedJoint2D>()->connectedBody = vehicle->GetComponent<rt::Rigidbody2D>();
+        if (fixed)
+            t->AddComponent<rt::FixedJoint2D>()->connectedBody = vehicle->GetComponent<rt::Rigidbody2D>();
         auto* th = t->AddComponent<game::Thruster2D>();
         th->thrusterStrength = -400;
         th->thrusterDistance = 2;
@@ -563,7 +570,9 @@ TEST_F(Thruster, FixedToAVehicleItPushesHarderNearerTheGround) {
         RunSeconds(0.25);
         ASSERT_TRUE(th->hover);
         // Momentum of the pair, whatever the joint does inside it.
-        auto pairVelocity = [&] { return (3 * th->GetComponent<rt::Rigidbody2D>()->velocity().y + Velocity(vehicle).y) / 4; };
+        auto pairVelocity = [&] {
+            return (3 * th->GetComponent<rt::Rigidbody2D>()->velocity().y + Velocity(vehicle).y) / 4;
+        };
         const float vBefore = pairVelocity();
         Step();
         const float dv = pairVelocity() - vBefore;
@@ -579,7 +588,8 @@ TEST_F(Thruster, FixedToAVehicleItPushesHarderNearerTheGround) {
             EXPECT_NEAR(dv, 0, 1e-6);
             EXPECT_FLOAT_EQ(th->particle->startSpeed, 5);
         }
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
     }
 }
 
@@ -590,7 +600,8 @@ TEST_F(Mechanisms, SawTurnsTheSameAngleEveryFrameWhateverTheFrameTime) {
         SCOPED_TRACE(frame);
         rt::Object* saw = engine.CreateObject("Saw");
         saw->AddComponent<game::Pila>()->speed = 3;
-        for (int i = 0; i < 10; ++i) engine.Tick(frame);
+        for (int i = 0; i < 10; ++i)
+            engine.Tick(frame);
         EXPECT_NEAR(Angle(saw), -30, 1e-3);
         engine.DestroyImmediate(saw);
     }
@@ -609,7 +620,8 @@ TEST_F(Mechanisms, SawOutOfSightKeepsItsAngleUntilSeenAgain) {
     auto* pila = saw->AddComponent<game::Pila>();
     pila->speed = 2;
     const float frame = 1.0f / 60;
-    for (int i = 0; i < 5; ++i) engine.Tick(frame);
+    for (int i = 0; i < 5; ++i)
+        engine.Tick(frame);
     const float seen = Angle(saw);
     EXPECT_NEAR(seen, -10, 1e-3);
 
@@ -617,7 +629,8 @@ TEST_F(Mechanisms, SawOutOfSightKeepsItsAngleUntilSeenAgain) {
     engine.Tick(frame); // turns once more, then the frame's drawing finds it out of view
     EXPECT_FALSE(pila->enabled());
     const float hidden = Angle(saw);
-    for (int i = 0; i < 30; ++i) engine.Tick(frame);
+    for (int i = 0; i < 30; ++i)
+        engine.Tick(frame);
     EXPECT_FLOAT_EQ(Angle(saw), hidden);
 
     saw->transform().SetPosition({0, 0, 0});
@@ -778,7 +791,8 @@ TEST_F(Mechanisms, MechanismsLoadFromContent) {
     EXPECT_EQ(rope->ropeShooter.get(), car);
     EXPECT_EQ(rope->connect.get(), rig->FindChild("Saw"));
     EXPECT_EQ(rope->lineRenderer.get(), rig->FindChild("Rope")->GetComponent<rt::LineRenderer>());
-    EXPECT_EQ(rig->FindChild("Key")->GetComponent<game::Player>()->rb.get(), car->GetComponent<rt::Rigidbody2D>());
+    EXPECT_EQ(rig->FindChild("Key")->GetComponent<game::Player>()->rb.get(),
+              car->GetComponent<rt::Rigidbody2D>());
     auto* com = rig->FindChild("Mass")->GetComponent<game::centerOfmass>();
     EXPECT_TRUE(com->vectorCentr);
     EXPECT_FLOAT_EQ(com->offset.y, 2);

@@ -1,13 +1,13 @@
 // The coin balance: payments with the perk and boost bonuses, charges, the single-coin pickup, the
 // stored mirror under "coins", and the chest label the arithmetic refreshes.
-#include "game/ui/Registration.h"
-#include "game/services/Registration.h"
-#include "game/economy/Registration.h"
 #include "game/base/GameContext.h"
 #include "game/economy/EndlessManager.h"
 #include "game/economy/IdleCash.h"
 #include "game/economy/MultiplyVariables.h"
 #include "game/economy/PerksController.h"
+#include "game/economy/Registration.h"
+#include "game/services/Registration.h"
+#include "game/ui/Registration.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -42,7 +42,8 @@ protected:
         rt::PrefStore::SetCurrent(prefs);
     }
     void TearDown() override {
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
         rt::PrefStore::SetCurrent(nullptr);
     }
     // A chest whose panel label starts with a text the arithmetic must overwrite.
@@ -73,16 +74,16 @@ struct Payment {
 
 TEST_F(Coins, PaymentsFromAnEmptyBalanceAddBothBonusParts) {
     const Payment cases[] = {
-        {10, 4, 0, 10},   {10, 12, 0, 11},  {10, 16, 0, 12},   {25, 4, 0, 26},
-        {25, 4, 100, 51}, {70, 20, 0, 84},  {100, 20, 100, 220}, {300, 20, 0, 360},
+        {10, 4, 0, 10},   {10, 12, 0, 11}, {10, 16, 0, 12},     {25, 4, 0, 26},
+        {25, 4, 100, 51}, {70, 20, 0, 84}, {100, 20, 100, 220}, {300, 20, 0, 360},
     };
     for (const Payment& c : cases) {
         EndlessManager::coins = 0;
         PerksController::percentagePerk = c.perk;
         MultiplyVariables::permanentPercentage = c.boost;
         EndlessManager::SetCoins(c.n);
-        SCOPED_TRACE("n=" + std::to_string(c.n) + " perk=" + std::to_string(c.perk) + " boost=" +
-                     std::to_string(c.boost));
+        SCOPED_TRACE("n=" + std::to_string(c.n) + " perk=" + std::to_string(c.perk) +
+                     " boost=" + std::to_string(c.boost));
         EXPECT_EQ(EndlessManager::coins, c.after);
         EXPECT_EQ(Stored(), c.after);
     }
@@ -102,7 +103,8 @@ TEST_F(Coins, EachBonusPartRoundsHalfToEvenOnItsOwn) {
         PerksController::percentagePerk = c.perk;
         MultiplyVariables::permanentPercentage = c.boost;
         EndlessManager::SetCoins(c.n);
-        EXPECT_EQ(EndlessManager::coins, c.after) << "n=" << c.n << " perk=" << c.perk << " boost=" << c.boost;
+        EXPECT_EQ(EndlessManager::coins, c.after)
+            << "n=" << c.n << " perk=" << c.perk << " boost=" << c.boost;
     }
 }
 
@@ -197,14 +199,18 @@ TEST(CoinsContent, ComponentsAreRegisteredWithTheirFieldsAndOperations) {
     };
     const Expect expected[] = {
         {"EndlessManager", {"coinsText", "currentCoins"}, {"AddCoins", "UpdateCoins", "EnableAlarm"}},
-        {"IdleCash", {"isFullCapacity", "addCoinsButton", "idleCashPanel", "coinsText", "idleChest"}, {"UpdateText"}},
+        {"IdleCash",
+         {"isFullCapacity", "addCoinsButton", "idleCashPanel", "coinsText", "idleChest"},
+         {"UpdateText"}},
         {"PerksController", {}, {}},
     };
     for (const Expect& e : expected) {
         const rt::TypeInfo* info = rt::Registry::Get().Find(e.type);
         ASSERT_NE(info, nullptr) << e.type;
-        for (const char* f : e.fields) EXPECT_NE(info->FindField(f), nullptr) << e.type << "." << f;
-        for (const char* m : e.methods) EXPECT_NE(info->FindMethod(m), nullptr) << e.type << "." << m;
+        for (const char* f : e.fields)
+            EXPECT_NE(info->FindField(f), nullptr) << e.type << "." << f;
+        for (const char* m : e.methods)
+            EXPECT_NE(info->FindMethod(m), nullptr) << e.type << "." << m;
     }
 }
 

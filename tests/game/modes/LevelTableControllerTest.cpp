@@ -1,9 +1,9 @@
 // The level table's choice of what to play next: the per-vehicle highest level, the vehicle row walk
 // when the last vehicle has finished every level, and the delayed load of the level scene.
+#include "game/modes/LevelTableController.h"
 #include "game/Registration.h"
 #include "game/base/GameContext.h"
 #include "game/core/level/Level_manager.h"
-#include "game/modes/LevelTableController.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -52,7 +52,8 @@ protected:
         engine.EndBatch();
     }
     void TearDown() override {
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
         rt::PrefStore::SetCurrent(nullptr);
     }
     // Vehicle buttons in row order, each labelled with its vehicle id.
@@ -62,7 +63,8 @@ protected:
     }
     // Frames of 0.05 s real time.
     void Run(float seconds) {
-        for (long i = 0, n = std::lround(seconds / 0.05f); i < n; ++i) engine.Tick(0.05f);
+        for (long i = 0, n = std::lround(seconds / 0.05f); i < n; ++i)
+            engine.Tick(0.05f);
     }
     int Pref(const char* key) const { return prefs->GetInt(key, -1); }
 
@@ -103,8 +105,8 @@ TEST_F(LevelTable, PlayLastLevelOfTheCarPlaysItsHighestLevelOrStartsOverAfterThe
         EXPECT_EQ(Pref("curlevel"), c.curlevel);
         EXPECT_EQ(Pref("lastVehicle"), c.car);
         EXPECT_EQ(LevelTableController::loadVehicleId, c.car);
-        EXPECT_TRUE(rt::Log::Contains("Vehicle id: " + std::to_string(c.car) + " Max level: " +
-                                      std::to_string(c.curlevel)));
+        EXPECT_TRUE(rt::Log::Contains("Vehicle id: " + std::to_string(c.car) +
+                                      " Max level: " + std::to_string(c.curlevel)));
         EXPECT_TRUE(table->IsInvoking("LoadLev"));
     }
     EXPECT_EQ(table->lev, kLevelScene);
@@ -223,7 +225,8 @@ TEST_F(LevelTable, OnTheLevelScreenItTakesOverAtTheEndOfTheListAndOnAVehicleChoi
 TEST_F(LevelTable, ContentReachesTheTableAndItsOperationsByName) {
     const rt::TypeInfo* info = rt::Registry::Get().Find("LevelTableController");
     ASSERT_NE(info, nullptr);
-    for (const char* f : {"count", "isModes", "lev", "buttonContainer"}) EXPECT_NE(info->FindField(f), nullptr) << f;
+    for (const char* f : {"count", "isModes", "lev", "buttonContainer"})
+        EXPECT_NE(info->FindField(f), nullptr) << f;
     for (const char* m : {"Load", "LoadLev", "PlayLastLevelOfTheCar", "PlayLastLevel"})
         EXPECT_NE(info->FindMethod(m), nullptr) << m;
     const rt::TypeInfo* id = rt::Registry::Get().Find("Id");

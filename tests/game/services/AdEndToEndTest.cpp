@@ -19,17 +19,20 @@ namespace {
 using nlohmann::json;
 using qrtest::TempDir;
 
-
 // Runs the app with the commands on stdin; one answer per command.
 std::vector<json> Drive(const TempDir& dir, const std::string& ads, const std::vector<json>& commands) {
     auto in = dir.path() / "commands.txt";
     {
         std::ofstream f(in);
-        for (auto& c : commands) f << c.dump() << "\n";
-        f << R"({"cmd":"quit"})" << "\n";
+        for (auto& c : commands)
+            f << c.dump() << "\n";
+        f << R"({"cmd":"quit"})"
+          << "\n";
     }
-    std::string cmd = std::string("'") + QR_APP_BINARY + "' --automation --ad-button --scene showcase --seed 7 --data-dir '" +
-                      (dir.path() / "data").string() + "' --ads " + ads + " < '" + in.string() + "' 2>/dev/null";
+    std::string cmd = std::string("'") + QR_APP_BINARY +
+                      "' --automation --ad-button --scene showcase --seed 7 --data-dir '" +
+                      (dir.path() / "data").string() + "' --ads " + ads + " < '" + in.string() +
+                      "' 2>/dev/null";
     std::vector<json> out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;
@@ -65,18 +68,15 @@ TEST(AdEndToEnd, ARewardedVideoWatchedToTheEndPaysOnce) {
     TempDir dir;
     auto answers = Drive(dir, kFast,
                          {Cmd("run", {{"seconds", 1.5}}), // past the button's first readiness check
-                          Cmd("click", {{"path", "AdTestPanel/WatchAd"}}),
-                          Cmd("run", {{"seconds", 0.5}}),
-                          Cmd("find", {{"path", "AdNetworkOverlay/Close"}}),
-                          Cmd("run", {{"seconds", 3}}),
+                          Cmd("click", {{"path", "AdTestPanel/WatchAd"}}), Cmd("run", {{"seconds", 0.5}}),
+                          Cmd("find", {{"path", "AdNetworkOverlay/Close"}}), Cmd("run", {{"seconds", 3}}),
                           Cmd("find", {{"path", "AdNetworkOverlay"}}),
-                          Cmd("click", {{"path", "AdNetworkOverlay/Close"}}),
-                          Cmd("run", {{"seconds", 0.5}}),
+                          Cmd("click", {{"path", "AdNetworkOverlay/Close"}}), Cmd("run", {{"seconds", 0.5}}),
                           Cmd("find", {{"path", "AdNetworkOverlay"}}),
-                          Cmd("find", {{"path", "AdTestPanel/WatchAd"}}),
-                          Cmd("log")});
+                          Cmd("find", {{"path", "AdTestPanel/WatchAd"}}), Cmd("log")});
     ASSERT_EQ(answers.size(), 12u);
-    for (auto& a : answers) ASSERT_TRUE(a.value("ok", false)) << a.dump();
+    for (auto& a : answers)
+        ASSERT_TRUE(a.value("ok", false)) << a.dump();
     EXPECT_TRUE(answers[3]["exists"].get<bool>()) << "the overlay's close button is on screen";
     EXPECT_TRUE(answers[5]["earned"].get<bool>());
     EXPECT_FALSE(answers[8]["exists"].get<bool>()) << "the overlay went away when closed";
@@ -88,14 +88,12 @@ TEST(AdEndToEnd, ClosingTheVideoEarlyPaysNothing) {
     TempDir dir;
     auto answers = Drive(dir, kFast,
                          {Cmd("run", {{"seconds", 1.5}}), // past the button's first readiness check
-                          Cmd("click", {{"path", "AdTestPanel/WatchAd"}}),
-                          Cmd("run", {{"seconds", 1}}),
-                          Cmd("click", {{"path", "AdNetworkOverlay/Close"}}),
-                          Cmd("run", {{"seconds", 4}}),
-                          Cmd("find", {{"path", "AdTestPanel/WatchAd"}}),
-                          Cmd("log")});
+                          Cmd("click", {{"path", "AdTestPanel/WatchAd"}}), Cmd("run", {{"seconds", 1}}),
+                          Cmd("click", {{"path", "AdNetworkOverlay/Close"}}), Cmd("run", {{"seconds", 4}}),
+                          Cmd("find", {{"path", "AdTestPanel/WatchAd"}}), Cmd("log")});
     ASSERT_EQ(answers.size(), 8u);
-    for (auto& a : answers) ASSERT_TRUE(a.value("ok", false)) << a.dump();
+    for (auto& a : answers)
+        ASSERT_TRUE(a.value("ok", false)) << a.dump();
     EXPECT_EQ(answers[5]["paid"], 0);
     EXPECT_EQ(CountLines(answers[6], "Reward paid: test"), 0);
 }
@@ -103,14 +101,12 @@ TEST(AdEndToEnd, ClosingTheVideoEarlyPaysNothing) {
 TEST(AdEndToEnd, TheServicesSurviveSceneLoads) {
     TempDir dir;
     auto answers = Drive(dir, kFast,
-                         {Cmd("run", {{"seconds", 0.5}}),
-                          Cmd("load", {{"scene", "demo"}}),
-                          Cmd("run", {{"seconds", 0.5}}),
-                          Cmd("find", {{"path", "AdManager"}}),
-                          Cmd("find", {{"path", "SoundController"}}),
-                          Cmd("log")});
+                         {Cmd("run", {{"seconds", 0.5}}), Cmd("load", {{"scene", "demo"}}),
+                          Cmd("run", {{"seconds", 0.5}}), Cmd("find", {{"path", "AdManager"}}),
+                          Cmd("find", {{"path", "SoundController"}}), Cmd("log")});
     ASSERT_EQ(answers.size(), 7u);
-    for (auto& a : answers) ASSERT_TRUE(a.value("ok", false)) << a.dump();
+    for (auto& a : answers)
+        ASSERT_TRUE(a.value("ok", false)) << a.dump();
     EXPECT_TRUE(answers[3]["exists"].get<bool>());
     EXPECT_TRUE(answers[3]["isInitialized"].get<bool>());
     EXPECT_TRUE(answers[4]["exists"].get<bool>());

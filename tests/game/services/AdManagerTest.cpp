@@ -1,10 +1,10 @@
 // The ad service against the scripted network: start-up, pacing, the interstitial rules, retries,
 // the main-thread hand-over, consent and the reward contract of every offer.
-#include "game/base/PlayHost.h"
 #include "AdWorld.h"
+#include "game/base/PlayHost.h"
 
-#include <optional>
 #include <gmock/gmock.h>
+#include <optional>
 
 #include "runtime/platform/AdvertisingId.h"
 
@@ -35,9 +35,10 @@ TEST_F(AdManagerTest, StartUpInitialisesThenLoadsEverything) {
     std::size_t logFrom = rt::Log::Count();
     Initialize();
     EXPECT_TRUE(ads->isInitialized);
-    EXPECT_THAT(net.calls(), ElementsAre("SetConsent consent=1 doNotSell=0", "LoadRewarded " + kRewarded,
-                                         "LoadInterstitial " + kInter, "CreateBanner " + kBanner + " bottom-center",
-                                         "ShowBanner " + kBanner));
+    EXPECT_THAT(net.calls(),
+                ElementsAre("SetConsent consent=1 doNotSell=0", "LoadRewarded " + kRewarded,
+                            "LoadInterstitial " + kInter, "CreateBanner " + kBanner + " bottom-center",
+                            "ShowBanner " + kBanner));
     EXPECT_TRUE(ads->bannerCreated);
     EXPECT_TRUE(rt::Log::Contains("Start timer", logFrom));
 }
@@ -118,8 +119,8 @@ enum class Fill { Loaded, NotLoaded, ReadyButNotFlagged };
 struct RuleCase {
     const char* name;
     Op op;
-    double after;   // seconds since the clock started (timeToLoad 50)
-    int level;      // -1: no play screen
+    double after; // seconds since the clock started (timeToLoad 50)
+    int level;    // -1: no play screen
     int sandbox;
     int endless;
     bool noads;
@@ -134,7 +135,8 @@ TEST_F(AdManagerTest, InterstitialRulesAndThePacingClock) {
         {"level at start", Op::Level, 0.1, 0, 0, 0, false, true, Fill::Loaded, false, ""},
         {"level after 10 s without reloads", Op::Level, 10.1, 0, 0, 0, false, true, Fill::Loaded, false, ""},
         {"level after 10 s, 5 reloads", Op::Level, 10.1, 5, 0, 0, false, true, Fill::Loaded, false, ""},
-        {"level after 10 s, 6 reloads", Op::Level, 10.1, 6, 0, 0, false, true, Fill::Loaded, true, "Show interstitial"},
+        {"level after 10 s, 6 reloads", Op::Level, 10.1, 6, 0, 0, false, true, Fill::Loaded, true,
+         "Show interstitial"},
         {"level at start, 6 reloads", Op::Level, 0.1, 6, 0, 0, false, true, Fill::Loaded, false, ""},
         {"level after 10 s, no controller", Op::Level, 10.1, -1, 0, 0, false, true, Fill::Loaded, false, ""},
         {"level after 60 s", Op::Level, 60.1, 0, 0, 0, false, true, Fill::Loaded, true, "Show interstitial"},
@@ -142,22 +144,28 @@ TEST_F(AdManagerTest, InterstitialRulesAndThePacingClock) {
         {"level after 60 s, noads", Op::Level, 60.1, 0, 0, 0, true, true, Fill::Loaded, false, ""},
         {"level, not initialised", Op::Level, 60.1, 9, 0, 0, false, false, Fill::Loaded, false, ""},
         {"level after 60 s, not loaded", Op::Level, 60.1, 0, 0, 0, false, true, Fill::NotLoaded, false, ""},
-        {"level, ready but flag off", Op::Level, 60.1, 0, 0, 0, false, true, Fill::ReadyButNotFlagged, false, ""},
+        {"level, ready but flag off", Op::Level, 60.1, 0, 0, 0, false, true, Fill::ReadyButNotFlagged, false,
+         ""},
         {"sandbox after 60 s, 3 reloads", Op::Sandbox, 60.1, 0, 3, 0, false, true, Fill::Loaded, false, ""},
-        {"sandbox after 60 s, 4 reloads", Op::Sandbox, 60.1, 0, 4, 0, false, true, Fill::Loaded, true, "Show intestitial"},
+        {"sandbox after 60 s, 4 reloads", Op::Sandbox, 60.1, 0, 4, 0, false, true, Fill::Loaded, true,
+         "Show intestitial"},
         {"sandbox after 10 s, 9 reloads", Op::Sandbox, 10.1, 0, 9, 0, false, true, Fill::Loaded, false, ""},
         {"sandbox, noads", Op::Sandbox, 60.1, 0, 4, 0, true, true, Fill::Loaded, false, ""},
         {"sandbox, not initialised", Op::Sandbox, 60.1, 0, 4, 0, false, false, Fill::Loaded, false, ""},
         {"endless at start, 3 reloads", Op::Endless, 0.1, 0, 0, 3, false, true, Fill::Loaded, false, ""},
         {"endless after 10 s, 2 reloads", Op::Endless, 10.1, 0, 0, 2, false, true, Fill::Loaded, false, ""},
-        {"endless after 10 s, 3 reloads", Op::Endless, 10.1, 0, 0, 3, false, true, Fill::Loaded, true, "Show intestitial"},
-        {"endless after 10 s, 3 reloads, flag off", Op::Endless, 10.1, 0, 0, 3, false, true, Fill::ReadyButNotFlagged, true,
+        {"endless after 10 s, 3 reloads", Op::Endless, 10.1, 0, 0, 3, false, true, Fill::Loaded, true,
          "Show intestitial"},
-        {"endless after 60 s", Op::Endless, 60.1, 0, 0, 0, false, true, Fill::Loaded, true, "Show intestitial"},
-        {"endless after 60 s, flag off", Op::Endless, 60.1, 0, 0, 0, false, true, Fill::ReadyButNotFlagged, false, ""},
+        {"endless after 10 s, 3 reloads, flag off", Op::Endless, 10.1, 0, 0, 3, false, true,
+         Fill::ReadyButNotFlagged, true, "Show intestitial"},
+        {"endless after 60 s", Op::Endless, 60.1, 0, 0, 0, false, true, Fill::Loaded, true,
+         "Show intestitial"},
+        {"endless after 60 s, flag off", Op::Endless, 60.1, 0, 0, 0, false, true, Fill::ReadyButNotFlagged,
+         false, ""},
         {"endless, not loaded", Op::Endless, 60.1, 0, 0, 3, false, true, Fill::NotLoaded, false, ""},
         {"endless, noads", Op::Endless, 60.1, 0, 0, 3, true, true, Fill::Loaded, false, ""},
-        {"extra at start", Op::Extra, 0.1, 0, 0, 0, false, true, Fill::Loaded, true, "Show extra intestitial"},
+        {"extra at start", Op::Extra, 0.1, 0, 0, 0, false, true, Fill::Loaded, true,
+         "Show extra intestitial"},
         {"extra, not loaded", Op::Extra, 0.1, 0, 0, 0, false, true, Fill::NotLoaded, false, ""},
         {"extra, noads", Op::Extra, 0.1, 0, 0, 0, true, true, Fill::Loaded, false, ""},
         {"extra, not initialised", Op::Extra, 0.1, 0, 0, 0, false, false, Fill::Loaded, false, ""},
@@ -184,10 +192,18 @@ TEST_F(AdManagerTest, InterstitialRulesAndThePacingClock) {
         if (c.noads) prefs->SetString("noads", "true");
         std::size_t logFrom = rt::Log::Count();
         switch (c.op) {
-        case Op::Level: ads->ShowInterInLevel(); break;
-        case Op::Sandbox: ads->ShowInter(); break;
-        case Op::Endless: ads->ShowInterInEndless(); break;
-        case Op::Extra: ads->ExtraInterstitial(); break;
+        case Op::Level:
+            ads->ShowInterInLevel();
+            break;
+        case Op::Sandbox:
+            ads->ShowInter();
+            break;
+        case Op::Endless:
+            ads->ShowInterInEndless();
+            break;
+        case Op::Extra:
+            ads->ExtraInterstitial();
+            break;
         }
         EXPECT_EQ(net.CountCalls("ShowInterstitial"), c.shows ? 1 : 0);
         EXPECT_EQ(net.showing(), c.shows ? "interstitial" : "");
@@ -288,8 +304,9 @@ TEST_F(AdManagerTest, ARewardedLoadWaitsWhileAVideoIsOnScreen) {
 TEST_F(AdManagerTest, EventsFromANetworkThreadReachTheServiceOnTheMainThread) {
     Initialize();
     std::thread::id handledOn;
-    rt::AdNetwork::Events().rewardedLoaded.Subscribe(rt::HandlerId{&handledOn, "probe"},
-                                                     [&](const rt::AdInfo&) { handledOn = std::this_thread::get_id(); });
+    rt::AdNetwork::Events().rewardedLoaded.Subscribe(
+        rt::HandlerId{&handledOn, "probe"},
+        [&](const rt::AdInfo&) { handledOn = std::this_thread::get_id(); });
     std::thread network([this] {
         net.FillRewarded(kRewarded);
         net.FillInterstitial(kInter);
@@ -353,7 +370,8 @@ TEST_F(AdManagerTest, ConsentIsReportedOnlyWhenNoSwitchIsOff) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        for (auto& [k, v] : c.switches) prefs->SetInt(k, v);
+        for (auto& [k, v] : c.switches)
+            prefs->SetInt(k, v);
         ads = nullptr;
         Initialize();
         EXPECT_EQ(net.consent().hasUserConsent, c.consent);
@@ -378,9 +396,11 @@ TEST_F(AdManagerTest, AChangedSwitchIsAppliedAgain) {
 TEST_F(AdManagerTest, PressesWithoutAVideoLeaveNothingPending) {
     Initialize();
     int freeCoins = 0, standing = 0;
-    ads->RewardReceived.Subscribe(rt::HandlerId{&standing, "counter"},
-                                  [&](const std::string&, const std::string&, int, const rt::AdInfo&) { ++standing; });
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(game::AdManager::OfferReward("freeCoins", [&] { ++freeCoins; }));
+    ads->RewardReceived.Subscribe(
+        rt::HandlerId{&standing, "counter"},
+        [&](const std::string&, const std::string&, int, const rt::AdInfo&) { ++standing; });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(game::AdManager::OfferReward("freeCoins", [&] { ++freeCoins; }));
     EXPECT_FALSE(ads->offerPending());
     EXPECT_EQ(net.CountCalls("ShowRewarded"), 0);
     FillBoth();
@@ -487,7 +507,8 @@ TEST_F(AdManagerTest, TheAdvertisingIdentifierIsAskedOnceAndLoggedMasked) {
     auto id = rt::ReadOrCreateAdvertisingId(dir).id;
     auto lines = answers();
     ASSERT_EQ(lines.size(), 1u) << "asked once, not every frame";
-    EXPECT_EQ(lines[0], "advertisingId " + std::string(id.size() - 4, '*') + id.substr(id.size() - 4) + " True ");
+    EXPECT_EQ(lines[0],
+              "advertisingId " + std::string(id.size() - 4, '*') + id.substr(id.size() - 4) + " True ");
     EXPECT_EQ(lines[0].find(id.substr(0, 8)), std::string::npos);
     std::filesystem::remove_all(dir);
 }

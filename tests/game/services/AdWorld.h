@@ -1,16 +1,16 @@
 #pragma once
 // An engine with the scripted ad network, an in-memory preference store, a silent audio system and
 // one ad service object, as the app makes them; static state of the services is reset per test.
-#include "game/services/Registration.h"
-#include "game/ui/Registration.h"
 #include "game/base/GameContext.h"
 #include "game/services/AdManager.h"
-#include "runtime/content/Registry.h"
+#include "game/services/Registration.h"
 #include "game/services/RemoteFlags.h"
 #include "game/services/SoundController.h"
+#include "game/ui/Registration.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/content/Assets.h"
+#include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/platform/MainThreadQueue.h"
@@ -48,7 +48,8 @@ protected:
         engine.AddSystem(&pump);
     }
     void TearDown() override {
-        for (rt::Object* r : std::vector<rt::Object*>(engine.roots())) engine.DestroyImmediate(r);
+        for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
+            engine.DestroyImmediate(r);
         engine.RemoveSystem(&pump);
         if (audio) engine.RemoveSystem(audio.get());
         rt::AdNetwork::SetCurrent(nullptr);
@@ -76,7 +77,8 @@ protected:
     void Frame(float dt = 0.05f) { engine.Tick(dt); }
     void Run(double seconds, float dt = 0.05f) {
         int frames = static_cast<int>(std::ceil(seconds / dt - 1e-9));
-        for (int i = 0; i < frames; ++i) engine.Tick(dt);
+        for (int i = 0; i < frames; ++i)
+            engine.Tick(dt);
     }
     void FillBoth() {
         net.FillInterstitial(kInter);

@@ -43,7 +43,9 @@ std::shared_ptr<rt::AnimationClip> Clip(const char* json, std::string name = "cl
 // Content root at this folder's fixtures for the test's lifetime.
 class FixtureContent {
 public:
-    FixtureContent() : saved_(rt::ContentRoot()) { rt::SetContentRoot(std::string(QR_TEST_FIXTURES) + "/fixtures"); }
+    FixtureContent() : saved_(rt::ContentRoot()) {
+        rt::SetContentRoot(std::string(QR_TEST_FIXTURES) + "/fixtures");
+    }
     ~FixtureContent() {
         rt::AnimationClip::ClearCache();
         rt::AnimatorController::ClearCache();
@@ -62,7 +64,8 @@ protected:
         return o;
     }
     void Run(float seconds, float step = 0.125f) {
-        for (float t = 0; t < seconds - 1e-6f; t += step) engine.Tick(step);
+        for (float t = 0; t < seconds - 1e-6f; t += step)
+            engine.Tick(step);
     }
     rt::Engine engine;
 };
@@ -84,9 +87,12 @@ TEST_F(Anim, KeyframesInterpolateLinearlyAndHoldAtTheEnds) {
         float t, x, rot, scaleY, alpha, glowRed;
     };
     const Case cases[] = {
-        {0.0f, 0, 0, 1, 1, 0},         {0.25f, 2.5f, 11.25f, 1, 0.875f, 0.125f},
-        {0.5f, 5, 22.5f, 1, 0.75f, 0.25f}, {1.0f, 10, 45, 2, 0.5f, 0.5f},
-        {1.75f, 2.5f, 78.75f, 3, 0.125f, 0.875f}, {2.0f, 0, 90, 3, 0, 1},
+        {0.0f, 0, 0, 1, 1, 0},
+        {0.25f, 2.5f, 11.25f, 1, 0.875f, 0.125f},
+        {0.5f, 5, 22.5f, 1, 0.75f, 0.25f},
+        {1.0f, 10, 45, 2, 0.5f, 0.5f},
+        {1.75f, 2.5f, 78.75f, 3, 0.125f, 0.875f},
+        {2.0f, 0, 90, 3, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -129,7 +135,8 @@ TEST_F(Anim, OnceStopsOnItsLastPoseAndLoopWraps) {
 TEST_F(Anim, SpeedAndPlayOnAPlayingStateKeepItsTime) {
     rt::Object* o = Actor();
     auto* anim = o->AddComponent<rt::Animation>();
-    anim->AddClip(Clip(R"({"wrapMode": "loop", "length": 4, "curves": {"localPosition.x": [[0, 0], [4, 4]]}})", "walk"));
+    anim->AddClip(Clip(
+        R"({"wrapMode": "loop", "length": 4, "curves": {"localPosition.x": [[0, 0], [4, 4]]}})", "walk"));
     anim->Play("walk");
     (*anim)["walk"]->speed = 2;
     Run(0.5f);
@@ -167,8 +174,12 @@ TEST_F(Anim, ActiveStepsSwitchChildrenAtTheirTimes) {
 TEST_F(Anim, CrossFadeBlendsWeightsLinearly) {
     rt::Object* o = Actor();
     auto* anim = o->AddComponent<rt::Animation>();
-    anim->AddClip(Clip(R"({"wrapMode": "loop", "length": 1, "curves": {"localPosition.x": [[0, 0]], "alpha": [[0, 1]]}})", "a"));
-    anim->AddClip(Clip(R"({"wrapMode": "loop", "length": 1, "curves": {"localPosition.x": [[0, 10]], "alpha": [[0, 0]]}})", "b"));
+    anim->AddClip(Clip(
+        R"({"wrapMode": "loop", "length": 1, "curves": {"localPosition.x": [[0, 0]], "alpha": [[0, 1]]}})",
+        "a"));
+    anim->AddClip(Clip(
+        R"({"wrapMode": "loop", "length": 1, "curves": {"localPosition.x": [[0, 10]], "alpha": [[0, 0]]}})",
+        "b"));
     anim->Play("a");
     anim->CrossFade("b", 1.0f);
     Run(0.5f);
@@ -355,7 +366,7 @@ TEST_F(AnimatorTest, TransitionDurationBlendsIntoTheNextState) {
           {"name": "A", "clip": {"wrapMode": "loop", "length": 1, "curves": {"localScale.x": [[0, 1]]}}},
           {"name": "B", "clip": {"wrapMode": "loop", "length": 1, "curves": {"localScale.x": [[0, 3]]}}} ],
         "transitions": [ {"from": "A", "to": "B", "duration": 0.5, "conditions": [ {"param": "go"} ]} ] } ] })"),
-                                                &why);
+                                              &why);
     ASSERT_TRUE(c) << why;
     animator->SetController(c);
     animator->SetTrigger("go");
@@ -390,7 +401,8 @@ TEST_F(Anim, ControllerFilesLoadAndBadControllersSayWhy) {
 
     auto controller = [](const char* transitions) {
         return std::string(R"({"parameters": [{"name": "n", "type": "int"}, {"name": "t", "type": "trigger"}],
-            "layers": [{"states": [{"name": "S"}, {"name": "T"}], "transitions": [)") + transitions + "]}]}";
+            "layers": [{"states": [{"name": "S"}, {"name": "T"}], "transitions": [)") +
+               transitions + "]}]}";
     };
     struct Bad {
         std::string json;
@@ -400,7 +412,8 @@ TEST_F(Anim, ControllerFilesLoadAndBadControllersSayWhy) {
         {controller(R"({"from": "S", "to": "Nowhere", "exitTime": 1})"), "unknown state"},
         {controller(R"({"from": "S", "to": "T", "conditions": [{"param": "m"}]})"), "unknown parameter"},
         {controller(R"({"from": "S", "to": "T"})"), "conditions or an exit time"},
-        {controller(R"({"from": "S", "to": "T", "conditions": [{"param": "t", "mode": "equals", "value": 1}]})"),
+        {controller(
+             R"({"from": "S", "to": "T", "conditions": [{"param": "t", "mode": "equals", "value": 1}]})"),
          "trigger"},
         {controller(R"({"from": "S", "to": "T", "conditions": [{"param": "n", "mode": "greater"}]})"),
          "integer value"},
@@ -439,8 +452,10 @@ TEST_F(Anim, VideoFrameFollowsTimeAndLoops) {
         float advance;
         int frame;
         const char* path;
-    } steps[] = {{0.0625f, 0, "video/frames/003.png"}, {0.0625f, 1, "video/frames/002.png"},
-                 {0.25f, 3, "video/frames/000.png"},   {0.25f, 1, "video/frames/002.png"}, // wraps past the end
+    } steps[] = {{0.0625f, 0, "video/frames/003.png"},
+                 {0.0625f, 1, "video/frames/002.png"},
+                 {0.25f, 3, "video/frames/000.png"},
+                 {0.25f, 1, "video/frames/002.png"}, // wraps past the end
                  {0.125f, 2, "video/frames/001.png"}};
     for (const auto& s : steps) {
         Run(s.advance, s.advance); // one frame each

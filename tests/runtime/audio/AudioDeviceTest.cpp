@@ -16,7 +16,8 @@ namespace {
 
 // Waits for the audio thread to make progress; the bound only keeps a broken build from hanging.
 template <class F> bool Eventually(F&& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return done();
 }
 

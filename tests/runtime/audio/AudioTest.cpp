@@ -36,7 +36,9 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
-void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 struct WavLayout {
     uint16_t format = 1; // 1 PCM, 3 float, 0xFFFE extensible
@@ -77,7 +79,8 @@ std::vector<uint8_t> MakeWav(const WavLayout& s, const std::vector<float>& sampl
         Put16(b, s.bits);
         Put32(b, 0);
         Put16(b, 3); // float sub-format
-        for (int i = 0; i < 14; ++i) b.push_back(0);
+        for (int i = 0; i < 14; ++i)
+            b.push_back(0);
     }
     if (s.junkChunk) {
         PutTag(b, "LIST");
@@ -115,7 +118,8 @@ TEST(AudioDecode, WavFormatsDecodeToFloat) {
         EXPECT_EQ(pcm->sampleRate, static_cast<int>(c.layout.rate));
         EXPECT_EQ(pcm->frames(), static_cast<int64_t>(samples.size() / c.layout.channels));
         ASSERT_EQ(pcm->samples.size(), samples.size());
-        for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_NEAR(pcm->samples[i], samples[i], c.tolerance) << i;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_NEAR(pcm->samples[i], samples[i], c.tolerance) << i;
     }
 }
 
@@ -198,7 +202,8 @@ TEST_F(AudioFiles, ClipsAreCachedByPathAndFailuresAreReported) {
 
 std::vector<float> Ramp(int n, float scale = 0.01f) {
     std::vector<float> v(n);
-    for (int i = 0; i < n; ++i) v[i] = (i + 1) * scale;
+    for (int i = 0; i < n; ++i)
+        v[i] = (i + 1) * scale;
     return v;
 }
 
@@ -221,7 +226,8 @@ protected:
         std::vector<float> out(static_cast<std::size_t>(frames) * 2);
         system.mixer().Mix(out.data(), frames);
         std::vector<float> left(frames);
-        for (int i = 0; i < frames; ++i) left[i] = out[2 * i];
+        for (int i = 0; i < frames; ++i)
+            left[i] = out[2 * i];
         return left;
     }
 
@@ -250,7 +256,8 @@ TEST_F(Mixing, PitchResamplesWithLinearInterpolation) {
         s->pitch = c.pitch;
         s->Play();
         auto got = MixLeft(static_cast<int>(c.expected.size()));
-        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-6f) << "frame " << i;
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 1e-6f) << "frame " << i;
         s->Stop();
         engine.DestroyImmediate(&s->object());
     }
@@ -266,8 +273,10 @@ TEST_F(Mixing, ReverseStartsAtTheEndAndStopsAfterTheFirstSample) {
     EXPECT_NEAR(s->time(), 39.0f / kRate, 1e-7f); // counts down
     auto rest = MixLeft(60);
     got.insert(got.end(), rest.begin(), rest.end());
-    for (int i = 0; i < 100; ++i) ASSERT_NEAR(got[i], (100 - i) * 0.01f, 1e-6f) << i;
-    for (int i = 100; i < 120; ++i) EXPECT_EQ(got[i], 0.0f) << i;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_NEAR(got[i], (100 - i) * 0.01f, 1e-6f) << i;
+    for (int i = 100; i < 120; ++i)
+        EXPECT_EQ(got[i], 0.0f) << i;
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->time(), 0.0f);
 }
@@ -311,7 +320,8 @@ TEST_F(Mixing, LoopWrapsInBothDirections) {
     fwd->loop = true;
     fwd->Play();
     auto got = MixLeft(25);
-    for (int i = 0; i < 25; ++i) ASSERT_NEAR(got[i], (i % 10 + 1) * 0.01f, 1e-6f) << i;
+    for (int i = 0; i < 25; ++i)
+        ASSERT_NEAR(got[i], (i % 10 + 1) * 0.01f, 1e-6f) << i;
     EXPECT_TRUE(fwd->isPlaying());
     EXPECT_NEAR(fwd->time(), 5.0f / kRate, 1e-7f);
     fwd->Stop();
@@ -321,7 +331,8 @@ TEST_F(Mixing, LoopWrapsInBothDirections) {
     back->pitch = -1;
     back->Play();
     got = MixLeft(15);
-    for (int i = 0; i < 15; ++i) ASSERT_NEAR(got[i], (9 - (i % 10) + 1) * 0.01f, 1e-6f) << i;
+    for (int i = 0; i < 15; ++i)
+        ASSERT_NEAR(got[i], (9 - (i % 10) + 1) * 0.01f, 1e-6f) << i;
     EXPECT_TRUE(back->isPlaying());
 }
 
@@ -361,7 +372,7 @@ TEST_F(Mixing, GainChannelsAndListener) {
     EXPECT_NEAR(out[0], 0.05f, 1e-6f);
 
     s->mute = true;
-    s->LateUpdate(); // parameters go out once a frame
+    s->LateUpdate();            // parameters go out once a frame
     EXPECT_EQ(s->time(), 0.0f); // 4 frames mixed: wrapped to the start of the 4-frame loop
     system.mixer().Mix(out.data(), 2);
     EXPECT_EQ(out[0], 0.0f);
@@ -379,7 +390,8 @@ TEST_F(Mixing, SixtyFourSourcesFillEveryBlock) {
     for (int i = 0; i < 64; ++i) {
         int n = 400 + 37 * i;
         std::vector<float> tone(n);
-        for (int k = 0; k < n; ++k) tone[k] = std::sin(2 * rt::kPi * k * (3 + i % 5) / n);
+        for (int k = 0; k < n; ++k)
+            tone[k] = std::sin(2 * rt::kPi * k * (3 + i % 5) / n);
         rt::AudioSource* s = Source(std::move(tone));
         s->loop = true;
         s->volume = 1.0f / 32; // loud enough to clip now and then
@@ -398,14 +410,16 @@ TEST_F(Mixing, SixtyFourSourcesFillEveryBlock) {
         }
         ASSERT_GT(energy, 0.0) << "silent block " << block;
     }
-    for (auto* s : sources) EXPECT_TRUE(s->isPlaying());
+    for (auto* s : sources)
+        EXPECT_TRUE(s->isPlaying());
 }
 
 TEST_F(Mixing, CommandsBeyondTheQueueKeepTheirOrder) {
     rt::AudioSource* s = Source(Ramp(100));
     s->Play();
     // More commands than the queue holds before the mixer runs once.
-    for (int i = 0; i < 6000; ++i) s->SetTime(static_cast<float>(i % 90) / kRate);
+    for (int i = 0; i < 6000; ++i)
+        s->SetTime(static_cast<float>(i % 90) / kRate);
     s->SetTime(42.0f / kRate);
     system.mixer().FlushPending();
     auto first = MixLeft(1); // takes in what fits
@@ -445,7 +459,8 @@ TEST(AudioSilentDevice, SourcesKeepTimeByFrameTime) {
     looped->Play();
     EXPECT_TRUE(once->isPlaying());
 
-    for (int i = 0; i < 3; ++i) engine.Tick(0.25f);
+    for (int i = 0; i < 3; ++i)
+        engine.Tick(0.25f);
     EXPECT_FLOAT_EQ(once->time(), 0.75f);
     engine.time().timeScale = 0; // sound runs on real time
     engine.Tick(0.125f);

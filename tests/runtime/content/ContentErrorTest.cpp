@@ -80,9 +80,12 @@ protected:
 
         Write("data/note.txt", "note");
         Write("templates/ok.json", R"({"name": "Ok", "components": [{"type": "E_Probe"}]})");
-        Write("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/loop.json"}]})");
-        Write("templates/ping.json", R"({"name": "Ping", "children": [{"template": "templates/pong.json"}]})");
-        Write("templates/pong.json", R"({"name": "Pong", "children": [{"template": "templates/ping.json"}]})");
+        Write("templates/loop.json",
+              R"({"name": "Loop", "children": [{"template": "templates/loop.json"}]})");
+        Write("templates/ping.json",
+              R"({"name": "Ping", "children": [{"template": "templates/pong.json"}]})");
+        Write("templates/pong.json",
+              R"({"name": "Pong", "children": [{"template": "templates/ping.json"}]})");
         Write("scenes/other.json", R"({"objects": [{"name": "Other"}]})");
         Write("scenes/home.json", R"({"objects": [{"name": "Home", "components": [{"type": "E_Probe"}]},
                                                   {"name": "Porch"}]})");
@@ -119,7 +122,8 @@ protected:
         EXPECT_EQ(engine_.activeScene().name, "home");
         EXPECT_TRUE(home_) << "the running scene's objects are kept";
         std::vector<std::string> roots;
-        for (auto* o : engine_.roots()) roots.push_back(o->name);
+        for (auto* o : engine_.roots())
+            roots.push_back(o->name);
         EXPECT_THAT(roots, ElementsAre("Home", "Porch")) << "nothing of the bad file was built";
         EXPECT_EQ(Probe::awakes, awakes);
         EXPECT_TRUE(rt::Log::Contains("staying in 'home'", logFrom));
@@ -135,7 +139,9 @@ protected:
 std::string ProbeScene(const std::string& fields) {
     return R"({"objects": [{"name": "A", "components": [{"type": "E_Probe", )" + fields + "}]}]}";
 }
-std::string OneObject(const std::string& keys) { return R"({"objects": [{"name": "A", )" + keys + "}]}"; }
+std::string OneObject(const std::string& keys) {
+    return R"({"objects": [{"name": "A", )" + keys + "}]}";
+}
 
 struct BadCase {
     std::string file;
@@ -148,23 +154,28 @@ TEST_F(BadContentTest, EachFaultIsReportedWithFileAndLocation) {
     const std::string c0 = "/objects/0/components/0";
     const BadCase cases[] = {
         // Malformed JSON: a line and column a person can find.
-        {"scenes/trailing-comma.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "line 3, column 18",
+        {"scenes/trailing-comma.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
+         "line 3, column 18", "malformed JSON"},
+        {"scenes/truncated.json", "{\"objects\": [\n  {\"name\": \"A\"}\n", "line 3, column 1",
          "malformed JSON"},
-        {"scenes/truncated.json", "{\"objects\": [\n  {\"name\": \"A\"}\n", "line 3, column 1", "malformed JSON"},
         {"scenes/stray.json", "\n\n  @", "line 3, column 3", "malformed JSON"},
         // Structure
         {"scenes/list.json", "[1, 2]", "/", "expected an object description"},
         {"scenes/objects-object.json", R"({"objects": {"name": "A"}})", "/objects", "expected an array"},
         {"scenes/scene-key.json", R"({"objects": [], "camera": 1})", "/camera", "unknown scene key 'camera'"},
-        {"scenes/object-key.json", OneObject(R"("colour": 1)"), "/objects/0/colour", "unknown object key 'colour'"},
-        {"scenes/children-object.json", OneObject(R"("children": {})"), "/objects/0/children", "expected an array"},
+        {"scenes/object-key.json", OneObject(R"("colour": 1)"), "/objects/0/colour",
+         "unknown object key 'colour'"},
+        {"scenes/children-object.json", OneObject(R"("children": {})"), "/objects/0/children",
+         "expected an array"},
         {"scenes/name-number.json", R"({"objects": [{"name": 5}]})", "/objects/0/name", "expected a string"},
-        {"scenes/name-slash.json", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name", "cannot contain '/'"},
+        {"scenes/name-slash.json", R"({"objects": [{"name": "a/b"}]})", "/objects/0/name",
+         "cannot contain '/'"},
         // Component types and fields
         {"scenes/unknown-type.json",
          R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "E_Probe"}, {"type": "Nope"}]}]}]})",
          "/objects/0/children/0/components/1/type", "unknown component type 'Nope'"},
-        {"scenes/no-type.json", OneObject(R"("components": [{"count": 1}])"), c0 + "/type", "needs a \"type\""},
+        {"scenes/no-type.json", OneObject(R"("components": [{"count": 1}])"), c0 + "/type",
+         "needs a \"type\""},
         {"scenes/unknown-field.json", ProbeScene(R"("cuont": 1)"), c0 + "/cuont", "has no field 'cuont'"},
         // Wrong value kinds
         {"scenes/bool-number.json", ProbeScene(R"("flag": 1)"), c0 + "/flag", "true or false"},
@@ -175,23 +186,30 @@ TEST_F(BadContentTest, EachFaultIsReportedWithFileAndLocation) {
         {"scenes/vec-short.json", ProbeScene(R"("where": [1])"), c0 + "/where", "array of 2 to 3 numbers"},
         {"scenes/colour-hex.json", ProbeScene(R"("tint": "#12345G")"), c0 + "/tint", "hexadecimal"},
         {"scenes/colour-item.json", ProbeScene(R"("tint": [1, "x", 0])"), c0 + "/tint", "expected numbers"},
-        {"scenes/list-item.json", ProbeScene(R"("steps": [1, "two"])"), c0 + "/steps/1", "expected an integer"},
+        {"scenes/list-item.json", ProbeScene(R"("steps": [1, "two"])"), c0 + "/steps/1",
+         "expected an integer"},
         {"scenes/enum-name.json", ProbeScene(R"("shade": "dark")"), c0 + "/shade", "enumeration"},
         {"scenes/ref-number.json", ProbeScene(R"("target": 7)"), c0 + "/target", "object path"},
         {"scenes/enabled-string.json", ProbeScene(R"("enabled": "yes")"), c0 + "/enabled", "true or false"},
         {"scenes/active-string.json", OneObject(R"("active": "yes")"), "/objects/0/active", "true or false"},
-        {"scenes/position-string.json", OneObject(R"("position": "here")"), "/objects/0/position", "array of 2 to 3"},
-        {"scenes/rotation-three.json", OneObject(R"("rotation": [0, 0, 1])"), "/objects/0/rotation", "quaternion"},
+        {"scenes/position-string.json", OneObject(R"("position": "here")"), "/objects/0/position",
+         "array of 2 to 3"},
+        {"scenes/rotation-three.json", OneObject(R"("rotation": [0, 0, 1])"), "/objects/0/rotation",
+         "quaternion"},
         {"scenes/scale-string.json", OneObject(R"("scale": "big")"), "/objects/0/scale", "array of 2 to 3"},
         // References to paths that are not in the file
-        {"scenes/ref-missing.json", ProbeScene(R"("target": "Nobody")"), c0 + "/target", "no object at path 'Nobody'"},
-        {"scenes/ref-list.json", ProbeScene(R"("group": ["A", "A/Missing"])"), c0 + "/group/1", "'A/Missing'"},
-        {"scenes/ref-other-file.json", ProbeScene(R"("target": "Other")"), c0 + "/target", "no object at path 'Other'"},
+        {"scenes/ref-missing.json", ProbeScene(R"("target": "Nobody")"), c0 + "/target",
+         "no object at path 'Nobody'"},
+        {"scenes/ref-list.json", ProbeScene(R"("group": ["A", "A/Missing"])"), c0 + "/group/1",
+         "'A/Missing'"},
+        {"scenes/ref-other-file.json", ProbeScene(R"("target": "Other")"), c0 + "/target",
+         "no object at path 'Other'"},
         {"scenes/ref-into-instance.json",
          R"({"objects": [{"template": "templates/ok.json"}, {"name": "B", "components": [{"type": "E_Probe", "target": "Ok/Lid"}]}]})",
          "/objects/1/components/0/target", "'Ok/Lid'"},
         // Templates that include themselves
-        {"scenes/self.json", R"({"objects": [{"name": "A", "children": [{"template": "templates/loop.json"}]}]})",
+        {"scenes/self.json",
+         R"({"objects": [{"name": "A", "children": [{"template": "templates/loop.json"}]}]})",
          "/objects/0/children/0/template", "includes itself"},
         {"scenes/cycle.json", R"({"objects": [{"template": "templates/ping.json"}]})", "/objects/0/template",
          "includes itself"},
@@ -199,25 +217,27 @@ TEST_F(BadContentTest, EachFaultIsReportedWithFileAndLocation) {
         {"scenes/asset-up.json", ProbeScene(R"("icon": "../outside.txt")"), c0 + "/icon", "leaves content/"},
         {"scenes/asset-up-inner.json", ProbeScene(R"("icon": "data/../../outside.txt")"), c0 + "/icon",
          "leaves content/"},
-        {"scenes/asset-absolute.json", ProbeScene(R"("icon": "/etc/hostname")"), c0 + "/icon", "must be relative"},
+        {"scenes/asset-absolute.json", ProbeScene(R"("icon": "/etc/hostname")"), c0 + "/icon",
+         "must be relative"},
         {"scenes/asset-list.json", ProbeScene(R"("icons": ["data/note.txt", "../x.txt"])"), c0 + "/icons/1",
          "leaves content/"},
         {"scenes/asset-missing.json", ProbeScene(R"("icon": "data/missing.txt")"), c0 + "/icon", "not found"},
         {"scenes/template-up.json", OneObject(R"("template": "../templates/ok.json")"), "/objects/0/template",
          "leaves content/"},
         // Layers
-        {"scenes/layer-high.json", R"({"objects": [{"name": "A", "children": [{"name": "B", "layer": 32}]}]})",
+        {"scenes/layer-high.json",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "layer": 32}]}]})",
          "/objects/0/children/0/layer", "layers are 0 to 31"},
         {"scenes/layer-negative.json", OneObject(R"("layer": -1)"), "/objects/0/layer", "layers are 0 to 31"},
         // A scene (or nothing) where a template is expected
-        {"scenes/scene-as-template.json", OneObject(R"("template": "scenes/other.json")"), "/objects/0/template",
-         "is a scene, not a template"},
+        {"scenes/scene-as-template.json", OneObject(R"("template": "scenes/other.json")"),
+         "/objects/0/template", "is a scene, not a template"},
         {"scenes/scene-as-template-field.json", ProbeScene(R"("spawn": "scenes/other.json")"), c0 + "/spawn",
          "is a scene, not a template"},
-        {"scenes/template-missing.json", OneObject(R"("template": "templates/absent.json")"), "/objects/0/template",
-         "not found"},
-        {"scenes/template-field-missing.json", ProbeScene(R"("spawn": "templates/absent.json")"), c0 + "/spawn",
-         "not found"},
+        {"scenes/template-missing.json", OneObject(R"("template": "templates/absent.json")"),
+         "/objects/0/template", "not found"},
+        {"scenes/template-field-missing.json", ProbeScene(R"("spawn": "templates/absent.json")"),
+         c0 + "/spawn", "not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

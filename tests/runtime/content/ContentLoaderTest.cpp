@@ -56,8 +56,8 @@ public:
     rt::Handle<rt::Object> none;
     rt::Handle<rt::Object> emptyRef;
     rt::TemplateRef spawn;
-    float speed = 0;               // reached through a property
-    rt::Handle<rt::Object> buddy;  // reached through a property
+    float speed = 0;              // reached through a property
+    rt::Handle<rt::Object> buddy; // reached through a property
 };
 
 // References of every shape, for templates and cloning.
@@ -88,7 +88,9 @@ public:
     }
 };
 
-RT_REGISTER_COMPONENT(Marker, "T_Marker") { t.Field("value", &Marker::value); }
+RT_REGISTER_COMPONENT(Marker, "T_Marker") {
+    t.Field("value", &Marker::value);
+}
 
 RT_REGISTER_COMPONENT(AllKinds, "T_AllKinds") {
     t.Field("flag", &AllKinds::flag);
@@ -116,7 +118,8 @@ RT_REGISTER_COMPONENT(AllKinds, "T_AllKinds") {
     t.Property<float>(
         "speed", [](const AllKinds& k) { return k.speed; }, [](AllKinds& k, float v) { k.speed = v; });
     t.Property<rt::Handle<rt::Object>>(
-        "buddy", [](const AllKinds& k) { return k.buddy; }, [](AllKinds& k, rt::Handle<rt::Object> v) { k.buddy = v; });
+        "buddy", [](const AllKinds& k) { return k.buddy; },
+        [](AllKinds& k, rt::Handle<rt::Object> v) { k.buddy = v; });
 }
 
 RT_REGISTER_COMPONENT(Link, "T_Link") {
@@ -177,7 +180,8 @@ protected:
 
     static std::vector<std::string> Names(const std::vector<rt::Object*>& objs) {
         std::vector<std::string> out;
-        for (auto* o : objs) out.push_back(o ? o->Path() : "<null>");
+        for (auto* o : objs)
+            out.push_back(o ? o->Path() : "<null>");
         return out;
     }
 
@@ -265,7 +269,8 @@ TEST_F(ContentTest, TemplateInstancesAreIndependentCopies) {
     EXPECT_EQ(a->tag, "Box");
     EXPECT_THAT(a->transform().position(), IsVec3(4, 5, 0)) << "no position given: the template's own";
     EXPECT_THAT(b->transform().position(), IsVec3(0, -1, 0));
-    EXPECT_THAT(b->FindChild("Lid")->transform().position(), IsVec3(0, 0, 0)) << "children move with the root";
+    EXPECT_THAT(b->FindChild("Lid")->transform().position(), IsVec3(0, 0, 0))
+        << "children move with the root";
 
     // Each copy's references stay inside that copy.
     for (rt::Object* inst : {a, b}) {
@@ -310,7 +315,8 @@ TEST_F(ContentTest, NestedTemplateInstancesTakeOverrides) {
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->tag, "Heavy");
     EXPECT_THAT(big->transform().localPosition(), IsVec3(9, 0, 0));
-    ASSERT_EQ(big->GetComponents<Link>().size(), 1u) << "a listed component overrides the template's, not adds";
+    ASSERT_EQ(big->GetComponents<Link>().size(), 1u)
+        << "a listed component overrides the template's, not adds";
     Link* bigLink = big->GetComponent<Link>();
     EXPECT_EQ(bigLink->weight, 40);
     EXPECT_EQ(bigLink->label, "crate");
@@ -375,7 +381,8 @@ Rig MakeRig(rt::Engine& engine) {
     link->weight = 3;
     link->target = rt::Handle<rt::Object>(r.arm);
     link->marker = rt::Handle<Marker>(r.armSecond);
-    link->others = {rt::Handle<rt::Object>(r.rig), rt::Handle<rt::Object>(r.outside), rt::Handle<rt::Object>(r.arm)};
+    link->others = {rt::Handle<rt::Object>(r.rig), rt::Handle<rt::Object>(r.outside),
+                    rt::Handle<rt::Object>(r.arm)};
     return r;
 }
 
@@ -472,7 +479,8 @@ TEST_F(ContentTest, AwakeSeesTheFinishedObjects) {
     rt::Object* copy = rt::Instantiate(*pair);
     Seeker* cs = copy->FindChild("Seeker")->GetComponent<Seeker>();
     EXPECT_EQ(cs->awakened, 1);
-    EXPECT_EQ(cs->markerAtAwake, copy->FindChild("Later")->GetComponent<Marker>()) << "the copy's, not the original's";
+    EXPECT_EQ(cs->markerAtAwake, copy->FindChild("Later")->GetComponent<Marker>())
+        << "the copy's, not the original's";
     EXPECT_EQ(cs->markerValueAtAwake, 44) << "fields are copied before Awake";
 }
 

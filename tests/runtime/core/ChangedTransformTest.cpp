@@ -142,15 +142,19 @@ TEST_F(ChangedTransformTest, RetractingTakesBackOnlyTheLatestChangesAndTheirFlag
 
 TEST_F(ChangedTransformTest, WithoutATakerTheListStaysBoundedAndItsEntriesExact) {
     std::vector<rt::Transform*> kept;
-    for (int i = 0; i < 10; ++i) kept.push_back(Make("Kept"));
+    for (int i = 0; i < 10; ++i)
+        kept.push_back(Make("Kept"));
     for (int frame = 0; frame < 300; ++frame) {
-        for (rt::Transform* t : kept) t->Translate({0.1f, 0, 0});
+        for (rt::Transform* t : kept)
+            t->Translate({0.1f, 0, 0});
         // Short-lived objects that change and go: removal must not leave their slots behind for good.
         for (int i = 0; i < 20; ++i) {
             rt::Object* spark = engine.CreateObject("Spark");
             spark->transform().SetPosition({static_cast<float>(i), 0, 0});
-            if (i % 2) engine.DestroyImmediate(spark);
-            else engine.Destroy(spark);
+            if (i % 2)
+                engine.DestroyImmediate(spark);
+            else
+                engine.Destroy(spark);
         }
         // Cleared and changed again: listed after the sparks, so their slots are holes, not a tail.
         rt::Transform* again = kept[static_cast<std::size_t>(frame) % kept.size()];

@@ -103,8 +103,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsBeforeItsFirstUpdateOnTheN
     // Created mid-Update: awake at once, but no Start or frame hooks until the next frame.
     EXPECT_THAT(trace.Take(), ElementsAre("late.Awake", "late.OnEnable"));
     engine.Tick(kFrame);
-    EXPECT_THAT(trace.Take(),
-                ElementsAre("late.Start", "late.FixedUpdate", "late.Update", "late.LateUpdate", "late.OnGUI"));
+    EXPECT_THAT(trace.Take(), ElementsAre("late.Start", "late.FixedUpdate", "late.Update", "late.LateUpdate",
+                                          "late.OnGUI"));
 }
 
 // Awake of the first object looks up one created after it in the same batch.
@@ -278,7 +278,8 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoFrameHooksAndStartsOnlyOnceEnabled)
     engine.Tick(kFrame);
     probe->SetEnabled(true);
     engine.Tick(kFrame);
-    EXPECT_THAT(trace.Take(), ElementsAre("d.OnEnable", "d.FixedUpdate", "d.Update", "d.LateUpdate", "d.OnGUI"))
+    EXPECT_THAT(trace.Take(),
+                ElementsAre("d.OnEnable", "d.FixedUpdate", "d.Update", "d.LateUpdate", "d.OnGUI"))
         << "Start runs once only";
 }
 
@@ -287,7 +288,8 @@ class Switcher : public rt::Component {
 public:
     std::vector<std::function<void()>> actions;
     void Update() override {
-        for (auto& a : actions) a();
+        for (auto& a : actions)
+            a();
         actions.clear();
     }
 };
@@ -295,7 +297,8 @@ public:
 TEST_F(LifecycleTest, StateChangesMadeDuringUpdateApplyToLaterComponentsInTheSameFrame) {
     auto* switcher = engine.CreateObject("Switcher")->AddComponent<Switcher>();
     rt::Object* parent = engine.CreateObject("Parent");
-    auto* deactivated = engine.CreateObject("Deactivated", &parent->transform())->AddComponent<Probe>(trace, "x", false);
+    auto* deactivated =
+        engine.CreateObject("Deactivated", &parent->transform())->AddComponent<Probe>(trace, "x", false);
     auto* disabled = engine.CreateObject("Disabled")->AddComponent<Probe>(trace, "d", false);
     rt::Object* sleeper = engine.CreateObject("Sleeper");
     auto* woken = sleeper->AddComponent<Probe>(trace, "w", false);
@@ -303,7 +306,8 @@ TEST_F(LifecycleTest, StateChangesMadeDuringUpdateApplyToLaterComponentsInTheSam
     engine.Tick(kFrame); // everyone has started
     sleeper->SetActive(false);
     reenabled->SetEnabled(false);
-    for (auto* p : {deactivated, disabled, woken, reenabled}) p->updates = 0;
+    for (auto* p : {deactivated, disabled, woken, reenabled})
+        p->updates = 0;
 
     switcher->actions = {[&] { parent->SetActive(false); }, [&] { disabled->SetEnabled(false); },
                          [&] { sleeper->SetActive(true); }, [&] { reenabled->SetEnabled(true); }};
@@ -322,12 +326,10 @@ struct StepCase {
 
 TEST_F(LifecycleTest, FixedUpdateRunsOncePerPhysicsStep) {
     const StepCase cases[] = {
-        {1.0f / 60.0f, 1.0f, 1}, // one default step of 0.0166 s
-        {0.05f, 1.0f, 3},
-        {0.01f, 1.0f, 0},        // not yet a whole step
-        {1.0f / 60.0f, 2.0f, 2}, // scaled time drives physics
-        {1.0f / 60.0f, 0.0f, 0},
-        {0.05f, 0.0f, 0},
+        {1.0f / 60.0f, 1.0f, 1},                   // one default step of 0.0166 s
+        {0.05f, 1.0f, 3},        {0.01f, 1.0f, 0}, // not yet a whole step
+        {1.0f / 60.0f, 2.0f, 2},                   // scaled time drives physics
+        {1.0f / 60.0f, 0.0f, 0}, {0.05f, 0.0f, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("dt=" + std::to_string(c.dt) + " scale=" + std::to_string(c.timeScale));
@@ -344,10 +346,12 @@ TEST_F(LifecycleTest, FixedUpdateRunsOncePerPhysicsStep) {
 
 TEST_F(LifecycleTest, PhysicsStepRemainderCarriesFromFrameToFrame) {
     auto* probe = engine.CreateObject("O")->AddComponent<Probe>(trace, "o", false);
-    for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 60; ++i)
+        engine.Tick(kFrame);
     // 1 s of game time at 0.0166 s per step; the remainder carries from frame to frame.
     EXPECT_EQ(probe->fixedUpdates, 60);
-    for (int i = 0; i < 240; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 240; ++i)
+        engine.Tick(kFrame);
     EXPECT_EQ(probe->fixedUpdates, 301);
 }
 
@@ -412,17 +416,18 @@ TEST(FrameOrderTest, SystemsAndHooksFollowTheFrameOrder) {
 
     engine.Tick(0.05f);
     EXPECT_THAT(trace.Take(),
-                ElementsAre("sys.FrameBegin",                                            //
-                            "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep",  //
-                            "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep",  //
-                            "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep",  //
-                            "o.Update", "o.LateUpdate", "sys.Render", "o.OnGUI", "sys.Present", "sys.FrameEnd"));
+                ElementsAre("sys.FrameBegin",                                           //
+                            "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep", //
+                            "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep", //
+                            "o.FixedUpdate", "sys.PhysicsStep", "sys.AfterPhysicsStep", //
+                            "o.Update", "o.LateUpdate", "sys.Render", "o.OnGUI", "sys.Present",
+                            "sys.FrameEnd"));
     EXPECT_FLOAT_EQ(sys.lastDt, 0.0166f);
 
     engine.time().timeScale = 0;
     engine.Tick(kFrame);
-    EXPECT_THAT(trace.Take(), ElementsAre("sys.FrameBegin", "o.Update", "o.LateUpdate", "sys.Render", "o.OnGUI",
-                                          "sys.Present", "sys.FrameEnd"));
+    EXPECT_THAT(trace.Take(), ElementsAre("sys.FrameBegin", "o.Update", "o.LateUpdate", "sys.Render",
+                                          "o.OnGUI", "sys.Present", "sys.FrameEnd"));
 }
 
 TEST(FrameOrderTest, SystemsRunInTheOrderAddedUntilRemoved) {

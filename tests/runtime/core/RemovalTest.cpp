@@ -116,12 +116,14 @@ TEST_F(RemovalTest, DestroyWithDelayWaitsForScaledTime) {
     rt::Object* o = engine.CreateObject("O");
     rt::Handle<rt::Object> h(o);
     engine.Destroy(o, 0.1f);
-    for (int i = 0; i < 5; ++i) engine.Tick(kFrame); // 0.083 s
+    for (int i = 0; i < 5; ++i)
+        engine.Tick(kFrame); // 0.083 s
     ASSERT_TRUE(h);
     EXPECT_FALSE(o->IsDestroying());
 
     engine.time().timeScale = 0;
-    for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 30; ++i)
+        engine.Tick(kFrame);
     ASSERT_TRUE(h) << "a delayed removal counts scaled time";
 
     engine.time().timeScale = 1;

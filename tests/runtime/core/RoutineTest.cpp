@@ -72,7 +72,8 @@ TEST_F(RoutineTest, NextFrameResumesOnTheFollowingFrameNeverTheSameOne) {
     auto* starter = engine.CreateObject("S")->AddComponent<UpdateStarter>();
     std::vector<int64_t> betweenFrames;
     host->StartRoutine(FrameRecorder(betweenFrames, 2));
-    for (int i = 0; i < 5; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 5; ++i)
+        engine.Tick(kFrame);
     EXPECT_THAT(starter->frames, ElementsAre(1, 2, 3));
     EXPECT_THAT(betweenFrames, ElementsAre(0, 1, 2));
     EXPECT_EQ(engine.RoutineCount(), 0u);
@@ -81,10 +82,18 @@ TEST_F(RoutineTest, NextFrameResumesOnTheFollowingFrameNeverTheSameOne) {
 rt::Routine WaitLoop(Lines& out, std::string tag, int kind) {
     while (true) {
         switch (kind) {
-        case 0: co_await rt::FixedStep{}; break;
-        case 1: co_await rt::NextFrame{}; break;
-        case 2: co_await rt::EndOfFrame{}; break;
-        default: co_await rt::Seconds{0.0}; break;
+        case 0:
+            co_await rt::FixedStep{};
+            break;
+        case 1:
+            co_await rt::NextFrame{};
+            break;
+        case 2:
+            co_await rt::EndOfFrame{};
+            break;
+        default:
+            co_await rt::Seconds{0.0};
+            break;
         }
         out.push_back(tag);
     }
@@ -131,9 +140,10 @@ TEST(RoutineOrderTest, EachWaitResumesAtItsPlaceInTheFrame) {
     out.clear();
 
     engine.Tick(kFrame);
-    EXPECT_THAT(out, ElementsAre("FrameBegin", "FixedUpdate", "PhysicsStep", "AfterPhysicsStep", "routine.FixedStep", "Update",
-                                 "routine.NextFrame", "routine.Seconds", "LateUpdate", "Render", "OnGUI", "Present",
-                                 "routine.EndOfFrame", "FrameEnd"));
+    EXPECT_THAT(out,
+                ElementsAre("FrameBegin", "FixedUpdate", "PhysicsStep", "AfterPhysicsStep",
+                            "routine.FixedStep", "Update", "routine.NextFrame", "routine.Seconds",
+                            "LateUpdate", "Render", "OnGUI", "Present", "routine.EndOfFrame", "FrameEnd"));
 }
 
 TEST_F(RoutineTest, FixedStepResumesOncePerPhysicsStepAndNotAtTimeScaleZero) {
@@ -141,13 +151,16 @@ TEST_F(RoutineTest, FixedStepResumesOncePerPhysicsStepAndNotAtTimeScaleZero) {
     engine.Tick(0.05f);
     EXPECT_EQ(out.size(), 3u);
     engine.time().timeScale = 0;
-    for (int i = 0; i < 10; ++i) engine.Tick(0.05f);
+    for (int i = 0; i < 10; ++i)
+        engine.Tick(0.05f);
     EXPECT_EQ(out.size(), 3u);
 }
 
 rt::Routine WaitThenMark(double seconds, bool real, bool& done) {
-    if (real) co_await rt::RealSeconds{seconds};
-    else co_await rt::Seconds{seconds};
+    if (real)
+        co_await rt::RealSeconds{seconds};
+    else
+        co_await rt::Seconds{seconds};
     done = true;
 }
 
@@ -156,12 +169,14 @@ TEST_F(RoutineTest, TimeScaleZeroHoldsScaledWaitsWhileRealTimeWaitsGoOn) {
     host->StartRoutine(WaitThenMark(0.1, false, scaledDone));
     host->StartRoutine(WaitThenMark(0.1, true, realDone));
     engine.time().timeScale = 0;
-    for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 30; ++i)
+        engine.Tick(kFrame);
     EXPECT_TRUE(realDone);
     EXPECT_FALSE(scaledDone);
 
     engine.time().timeScale = 1;
-    for (int i = 0; i < 6; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 6; ++i)
+        engine.Tick(kFrame);
     EXPECT_TRUE(scaledDone);
 }
 
@@ -176,7 +191,8 @@ TEST_F(RoutineTest, SecondsCountScaledTime) {
         auto* h = local.CreateObject("H")->AddComponent<Host>();
         // A paused second first, so scaled and real time no longer agree when the wait starts.
         local.time().timeScale = 0;
-        for (int i = 0; i < 10; ++i) local.Tick(0.1f);
+        for (int i = 0; i < 10; ++i)
+            local.Tick(0.1f);
         local.time().timeScale = c.scale;
         bool done = false;
         h->StartRoutine(WaitThenMark(0.5, false, done));
@@ -202,7 +218,8 @@ TEST_F(RoutineTest, UntilResumesOnTheFrameAfterThePredicateHolds) {
     flag = false;
     done = false;
     host->StartRoutine(WaitUntil(flag, done));
-    for (int i = 0; i < 3; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 3; ++i)
+        engine.Tick(kFrame);
     EXPECT_FALSE(done);
     flag = true;
     EXPECT_FALSE(done);
@@ -310,7 +327,8 @@ TEST_F(RoutineTest, RoutineCanStopItselfFromInside) {
     byId = other->StartRoutine(StopsItselfById(*other, byId, out, byIdGone));
     out.clear();
 
-    for (int i = 0; i < 3; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 3; ++i)
+        engine.Tick(kFrame);
     EXPECT_TRUE(selfGone);
     EXPECT_TRUE(siblingGone);
     EXPECT_TRUE(byIdGone);
@@ -335,7 +353,8 @@ TEST_F(RoutineTest, DeactivatingTheObjectOrAParentStopsItsRoutinesForGood) {
     host->object().SetActive(true);
     parent->SetActive(true);
     out.clear();
-    for (int i = 0; i < 3; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 3; ++i)
+        engine.Tick(kFrame);
     EXPECT_THAT(out, IsEmpty());
     EXPECT_EQ(engine.RoutineCount(), 0u);
 }
@@ -395,7 +414,8 @@ TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsOnlyThatRoutine) {
 }
 
 rt::Routine WaitFrames(int frames, int64_t& endedAt) {
-    for (int i = 0; i < frames; ++i) co_await rt::NextFrame{};
+    for (int i = 0; i < frames; ++i)
+        co_await rt::NextFrame{};
     endedAt = rt::Time::frameCount();
 }
 
@@ -403,18 +423,22 @@ TEST_F(RoutineTest, ManyRoutinesEndingAndStoppedAtDifferentTimesEachEndOnTime) {
     constexpr int kCount = 300;
     std::vector<int64_t> endedAt(kCount, -1);
     std::vector<rt::RoutineId> ids;
-    for (int i = 0; i < kCount; ++i) ids.push_back(host->StartRoutine(WaitFrames(1 + i % 10, endedAt[i])));
+    for (int i = 0; i < kCount; ++i)
+        ids.push_back(host->StartRoutine(WaitFrames(1 + i % 10, endedAt[i])));
     engine.Tick(kFrame);
     engine.Tick(kFrame);
-    for (int i = 0; i < kCount; i += 3) host->StopRoutine(ids[static_cast<std::size_t>(i)]);
-    for (int i = 0; i < 12; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < kCount; i += 3)
+        host->StopRoutine(ids[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 12; ++i)
+        engine.Tick(kFrame);
     for (int i = 0; i < kCount; ++i) {
         int frames = 1 + i % 10;
         bool stopped = i % 3 == 0 && frames > 2;
         EXPECT_EQ(endedAt[static_cast<std::size_t>(i)], stopped ? -1 : frames) << i;
     }
     EXPECT_EQ(engine.RoutineCount(), 0u);
-    for (auto id : ids) host->StopRoutine(id);
+    for (auto id : ids)
+        host->StopRoutine(id);
 }
 
 // ------------------------------------------------------------------ delayed calls
@@ -434,7 +458,8 @@ TEST_F(InvokeTest, InvokeFiresOnceAfterItsScaledDelay) {
         std::vector<int64_t> fired;
         h->Invoke("ping", 0.1f, [&] { fired.push_back(rt::Time::frameCount()); });
         EXPECT_TRUE(h->IsInvoking("ping"));
-        for (int i = 0; i < 30; ++i) local.Tick(kFrame);
+        for (int i = 0; i < 30; ++i)
+            local.Tick(kFrame);
         EXPECT_THAT(fired, ElementsAre(c.frame));
         EXPECT_FALSE(h->IsInvoking("ping"));
     }
@@ -453,7 +478,8 @@ TEST_F(InvokeTest, CancelInvokeByNameCancelsOnlyThatName) {
     EXPECT_FALSE(host->IsInvoking("a"));
     EXPECT_TRUE(host->IsInvoking("b"));
     EXPECT_TRUE(other->IsInvoking("a"));
-    for (int i = 0; i < 10; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 10; ++i)
+        engine.Tick(kFrame);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(foreign, 1);
@@ -464,7 +490,8 @@ TEST_F(InvokeTest, CancelInvokeWithoutANameCancelsEveryCallOfThatComponent) {
     host->Invoke("a", 0.05f, [&] { ++calls; });
     host->InvokeRepeating("b", 0.0f, 0.01f, [&] { ++calls; });
     host->CancelInvoke();
-    for (int i = 0; i < 10; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 10; ++i)
+        engine.Tick(kFrame);
     EXPECT_EQ(calls, 0);
 }
 
@@ -474,7 +501,8 @@ TEST_F(InvokeTest, InvokeRepeatingFiresAtItsRateUntilCancelledFromItsOwnCall) {
         frames.push_back(rt::Time::frameCount());
         if (frames.size() == 4) host->CancelInvoke("tick");
     });
-    for (int i = 0; i < 20; ++i) engine.Tick(0.05f);
+    for (int i = 0; i < 20; ++i)
+        engine.Tick(0.05f);
     EXPECT_THAT(frames, ElementsAre(2, 3, 4, 5));
     EXPECT_FALSE(host->IsInvoking("tick"));
 }
@@ -488,7 +516,8 @@ TEST_F(InvokeTest, NoCallAfterTheComponentOrItsObjectIsGone) {
     engine.Destroy(host);
     engine.Destroy(&second->object());
     engine.Tick(kFrame);
-    for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 30; ++i)
+        engine.Tick(kFrame);
     EXPECT_EQ(calls, 0);
 }
 
@@ -497,7 +526,8 @@ TEST_F(InvokeTest, NothingFiresAtTimeScaleZero) {
     host->Invoke("once", 0.01f, [&] { ++calls; });
     host->InvokeRepeating("many", 0.01f, 0.01f, [&] { ++calls; });
     engine.time().timeScale = 0;
-    for (int i = 0; i < 60; ++i) engine.Tick(kFrame);
+    for (int i = 0; i < 60; ++i)
+        engine.Tick(kFrame);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(host->IsInvoking("once"));
     engine.time().timeScale = 1;

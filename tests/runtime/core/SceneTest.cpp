@@ -91,7 +91,8 @@ protected:
     }
     std::vector<std::string> Paths() const {
         std::vector<std::string> out;
-        for (auto* o : engine.AllObjects()) out.push_back(o->Path());
+        for (auto* o : engine.AllObjects())
+            out.push_back(o->Path());
         return out;
     }
     Trace trace; // outlives the engine, whose teardown still runs hooks

@@ -21,13 +21,15 @@ class Holder : public rt::Component {};
 
 std::vector<std::string> Paths(const std::vector<rt::Object*>& objs) {
     std::vector<std::string> out;
-    for (auto* o : objs) out.push_back(o ? o->Path() : "<null>");
+    for (auto* o : objs)
+        out.push_back(o ? o->Path() : "<null>");
     return out;
 }
 
 template <class T> std::vector<std::string> OwnerPaths(const std::vector<T*>& comps) {
     std::vector<std::string> out;
-    for (auto* c : comps) out.push_back(c->object().Path());
+    for (auto* c : comps)
+        out.push_back(c->object().Path());
     return out;
 }
 
@@ -50,7 +52,8 @@ public:
         r2 = engine.CreateObject("R2");
         r2c1 = engine.CreateObject("C1", &r2->transform());
         r3 = engine.CreateObject("R3");
-        for (auto* o : {r1, g1, g2, r3}) o->tag = "A";
+        for (auto* o : {r1, g1, g2, r3})
+            o->tag = "A";
         r1->AddComponent<Holder>();
         g1->AddComponent<Marker>();
         g2->AddComponent<Marker>();
@@ -280,7 +283,8 @@ TEST_F(TransformTest, RefusesToParentToItselfOrADescendant) {
     rt::Object* grand = engine.CreateObject("Grand", &child->transform());
     std::size_t since = rt::Log::Count();
     parent->transform().SetParent(&grand->transform());
-    EXPECT_TRUE(rt::Log::Contains("Cannot make 'Parent' a child of its own descendant 'Parent/Child/Grand'", since));
+    EXPECT_TRUE(
+        rt::Log::Contains("Cannot make 'Parent' a child of its own descendant 'Parent/Child/Grand'", since));
     parent->transform().SetParent(&parent->transform());
     EXPECT_EQ(parent->transform().parent(), nullptr);
     EXPECT_EQ(grand->transform().parent(), &child->transform());
@@ -308,7 +312,8 @@ TEST_F(TransformTest, MovingUnderAnInactiveParentDisablesAndMovingOutEnables) {
 
 TEST_F(TransformTest, ChangesAreFlaggedDownTheHierarchy) {
     rt::Object* grand = engine.CreateObject("Grand", &child->transform());
-    for (auto* o : {parent, child, grand}) o->transform().hasChanged = false;
+    for (auto* o : {parent, child, grand})
+        o->transform().hasChanged = false;
     child->transform().SetLocalEulerZ(5);
     EXPECT_FALSE(parent->transform().hasChanged);
     EXPECT_TRUE(child->transform().hasChanged);

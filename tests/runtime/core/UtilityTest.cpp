@@ -131,7 +131,8 @@ TEST(RandomTest, IntegerRangeExcludesMaxAndCoversTheRest) {
             seen.insert(v);
         }
         if (static_cast<int64_t>(c.hi) - c.lo < 100) {
-            EXPECT_EQ(static_cast<int64_t>(seen.size()), static_cast<int64_t>(c.hi) - c.lo + 1) << "some values never came";
+            EXPECT_EQ(static_cast<int64_t>(seen.size()), static_cast<int64_t>(c.hi) - c.lo + 1)
+                << "some values never came";
         }
     }
 }
@@ -141,9 +142,8 @@ TEST(RandomTest, FloatRangeStaysWithinBothEnds) {
         float min, max;
     };
     const Case cases[] = {
-        {0.0f, 1.0f},          {-1.0f, 1.0f},     {-1.0f, 3e-8f},      {1e-8f, 1.0f},
-        {100.0f, 100.0001f},   {5.0f, -5.0f},     {-1e30f, 1e30f},     {0.1f, 0.3f},
-        {-7.5f, -7.25f},       {16777216.0f, 16777220.0f},
+        {0.0f, 1.0f},  {-1.0f, 1.0f},   {-1.0f, 3e-8f}, {1e-8f, 1.0f},   {100.0f, 100.0001f},
+        {5.0f, -5.0f}, {-1e30f, 1e30f}, {0.1f, 0.3f},   {-7.5f, -7.25f}, {16777216.0f, 16777220.0f},
     };
     rt::Random::InitState(99);
     for (const auto& c : cases) {
@@ -197,7 +197,8 @@ TEST(RoundingTest, HalfToEvenOnDoubles) {
         {-std::numeric_limits<double>::infinity(), std::numeric_limits<int64_t>::min()},
         {std::nan(""), 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(rt::RoundHalfEven(c.in), c.out) << std::to_string(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::RoundHalfEven(c.in), c.out) << std::to_string(c.in);
 }
 
 TEST(RoundingTest, HalfToEvenOnFloatsRoundsTheSinglePrecisionValue) {
@@ -212,8 +213,8 @@ TEST(RoundingTest, HalfToEvenOnFloatsRoundsTheSinglePrecisionValue) {
         {-0.5f, 0},
         {-1.5f, -2},
         {2.4999f, 2},
-        {0.49999997f, 0},     // the float just below one half
-        {2.50000001f, 2},     // is exactly 2.5 in single precision
+        {0.49999997f, 0},      // the float just below one half
+        {2.50000001f, 2},      // is exactly 2.5 in single precision
         {8388606.5f, 8388606}, // 2^23 - 1.5
         {8388607.5f, 8388608},
         {1e9f, 1000000000},
@@ -222,7 +223,8 @@ TEST(RoundingTest, HalfToEvenOnFloatsRoundsTheSinglePrecisionValue) {
         {-3e9f, std::numeric_limits<int32_t>::min()},
         {std::nanf(""), 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(rt::RoundHalfEven(c.in), c.out) << std::to_string(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::RoundHalfEven(c.in), c.out) << std::to_string(c.in);
     // The same literal as a double keeps its extra digits and rounds up.
     EXPECT_EQ(rt::RoundHalfEven(2.50000001), 3);
 }
@@ -236,7 +238,8 @@ void ExpectSameRotation(rt::Quat a, rt::Quat b) {
 }
 
 TEST(MathTest, EulerAnglesRoundTrip) {
-    const rt::Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {45, 0, 0}, {0, 80, 0}, {0, 0, 270}, {30, 200, 100}, {350, 5, 15}};
+    const rt::Vec3 cases[] = {{0, 0, 0},   {10, 20, 30},   {45, 0, 0},  {0, 80, 0},
+                              {0, 0, 270}, {30, 200, 100}, {350, 5, 15}};
     for (auto e : cases) {
         SCOPED_TRACE(std::to_string(e.x) + "," + std::to_string(e.y) + "," + std::to_string(e.z));
         rt::Quat q = rt::Quat::FromEuler(e.x, e.y, e.z);
@@ -264,7 +267,8 @@ TEST(MathTest, EulerZIsWrappedIntoZeroTo360) {
     struct Case {
         float in, out;
     };
-    for (Case c : {Case{0, 0}, Case{-90, 270}, Case{450, 90}, Case{359.5f, 359.5f}, Case{-720, 0}, Case{180, 180}}) {
+    for (Case c :
+         {Case{0, 0}, Case{-90, 270}, Case{450, 90}, Case{359.5f, 359.5f}, Case{-720, 0}, Case{180, 180}}) {
         SCOPED_TRACE(c.in);
         float z = rt::Quat::FromEulerZ(c.in).EulerZ();
         EXPECT_GE(z, 0.0f);
@@ -276,7 +280,8 @@ TEST(MathTest, EulerZIsWrappedIntoZeroTo360) {
 TEST(MathTest, SlerpFollowsTheShortArc) {
     rt::Quat a = rt::Quat::FromEulerZ(10), b = rt::Quat::FromEulerZ(350);
     EXPECT_NEAR(rt::Quat::Slerp(a, b, 0.5f).EulerZ(), 0.0f, 1e-3f);
-    EXPECT_NEAR(rt::Quat::Slerp(rt::Quat::FromEulerZ(0), rt::Quat::FromEulerZ(90), 0.25f).EulerZ(), 22.5f, 1e-3f);
+    EXPECT_NEAR(rt::Quat::Slerp(rt::Quat::FromEulerZ(0), rt::Quat::FromEulerZ(90), 0.25f).EulerZ(), 22.5f,
+                1e-3f);
     EXPECT_NEAR(rt::Quat::Slerp(a, a, 0.7f).EulerZ(), 10.0f, 1e-3f);
 }
 

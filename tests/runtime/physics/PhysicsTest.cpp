@@ -48,7 +48,8 @@ public:
     ~Scene() { engine.RemoveSystem(&world); }
 
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Tick(engine.time().fixedDeltaTime);
+        for (int i = 0; i < n; ++i)
+            engine.Tick(engine.time().fixedDeltaTime);
     }
     float dt() const { return engine.time().fixedDeltaTime; }
 
@@ -100,7 +101,8 @@ TEST(PhysicsBodies, AWorldMadeAfterTheSceneAdoptsItsComponents) {
     engine.AddSystem(&world);
     world.AdoptExisting(engine);
     world.AdoptExisting(engine); // twice is harmless
-    for (int i = 0; i < 120; ++i) engine.Tick(engine.time().fixedDeltaTime);
+    for (int i = 0; i < 120; ++i)
+        engine.Tick(engine.time().fixedDeltaTime);
     EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f) << "fell and landed";
     EXPECT_EQ(world.bodyCount(), 1);
     engine.RemoveSystem(&world);
@@ -179,15 +181,14 @@ TEST(PhysicsBodies, ConstantForceAcceleratesWhileEnabled) {
     EXPECT_FLOAT_EQ(rb->velocity().x, v);
 }
 
-
 TEST(PhysicsBodies, ForcesOffCentreAndTorquesTurnTheBodyByItsInertia) {
     // A disc of radius 0.5 and mass 2: I = m r^2 / 2 = 0.25 about its centre.
     struct Case {
         const char* name;
         bool impulse;
         bool torque;
-        float amount;    // torque, or the y force at (centre.x + 0.5, centre.y)
-        Vec2 expectedDv; // per unit of `scale`
+        float amount;     // torque, or the y force at (centre.x + 0.5, centre.y)
+        Vec2 expectedDv;  // per unit of `scale`
         float expectedDw; // rad/s per unit of `scale`, counter-clockwise
     };
     for (const Case& c : {Case{"impulse at the rim", true, false, 2, {0, 1}, 4},
@@ -205,8 +206,10 @@ TEST(PhysicsBodies, ForcesOffCentreAndTorquesTurnTheBodyByItsInertia) {
         s.Step();
         ASSERT_NEAR(rb->inertia(), 0.25f, 1e-4);
         const rt::ForceMode2D mode = c.impulse ? rt::ForceMode2D::Impulse : rt::ForceMode2D::Force;
-        if (c.torque) rb->AddTorque(c.amount, mode);
-        else rb->AddForceAtPosition({0, c.amount}, {3.5f, 4}, mode);
+        if (c.torque)
+            rb->AddTorque(c.amount, mode);
+        else
+            rb->AddForceAtPosition({0, c.amount}, {3.5f, 4}, mode);
         const float scale = c.impulse ? 1.0f : s.dt();
         if (!c.impulse) s.Step(); // forces act over the next step
         EXPECT_NEAR(rb->velocity().x, c.expectedDv.x * scale, 1e-4);
@@ -308,9 +311,12 @@ TEST(PhysicsColliders, DisablingDeactivatingOrMakingATriggerLetsARestingBodyThro
         rt::Object* ball = s.Ball({0, 1.5f});
         s.Step(60);
         ASSERT_NEAR(Scene::Pos(ball).y, 1.0f, 0.05f) << "resting on the ground";
-        if (change == Change::Disable) box->SetEnabled(false);
-        else if (change == Change::Deactivate) ground->SetActive(false);
-        else box->SetIsTrigger(true);
+        if (change == Change::Disable)
+            box->SetEnabled(false);
+        else if (change == Change::Deactivate)
+            ground->SetActive(false);
+        else
+            box->SetIsTrigger(true);
         s.Step(60);
         EXPECT_LT(Scene::Pos(ball).y, -2.0f);
         if (change != Change::Trigger) {
@@ -330,12 +336,12 @@ TEST(PhysicsColliders, EdgeSetPointsRebuildsTheLine) {
     EXPECT_EQ(edge->segmentCount(), 2);
 }
 
-
 // Even-odd point-in-polygon, and the distance to the outline, as an oracle independent of the solver.
 bool InsideOutline(const std::vector<Vec2>& p, Vec2 q) {
     bool in = false;
     for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
-        if ((p[i].y > q.y) != (p[j].y > q.y) && q.x < (p[j].x - p[i].x) * (q.y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+        if ((p[i].y > q.y) != (p[j].y > q.y) &&
+            q.x < (p[j].x - p[i].x) * (q.y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
             in = !in;
     return in;
 }
@@ -343,14 +349,16 @@ float DistanceToOutline(const std::vector<Vec2>& p, Vec2 q) {
     float best = 1e9f;
     for (std::size_t i = 0; i < p.size(); ++i) {
         Vec2 a = p[i], b = p[(i + 1) % p.size()], ab = b - a;
-        float t = std::clamp(((q.x - a.x) * ab.x + (q.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
+        float t =
+            std::clamp(((q.x - a.x) * ab.x + (q.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0f, 1.0f);
         best = std::min(best, Vec2::Distance(q, a + ab * t));
     }
     return best;
 }
 float Area(const std::vector<Vec2>& p) {
     float a = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    for (std::size_t i = 0; i < p.size(); ++i)
+        a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
     return 0.5f * a;
 }
 
@@ -393,11 +401,13 @@ TEST(PhysicsColliders, ConvexPiecesTileAnySimpleOutline) {
             EXPECT_LE(piece.size(), 8u);
             for (std::size_t i = 0; i < piece.size(); ++i) {
                 Vec2 a = piece[i], b = piece[(i + 1) % piece.size()], c = piece[(i + 2) % piece.size()];
-                EXPECT_GT((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x), 0) << "convex, counter-clockwise";
+                EXPECT_GT((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x), 0)
+                    << "convex, counter-clockwise";
             }
             total += Area(piece);
         }
-        EXPECT_NEAR(total, std::fabs(Area(o.points)), 1e-3f * std::fabs(Area(o.points))) << "no overlap, no gap";
+        EXPECT_NEAR(total, std::fabs(Area(o.points)), 1e-3f * std::fabs(Area(o.points)))
+            << "no overlap, no gap";
     }
     EXPECT_EQ(rt::physics_detail::ConvexPieces({{0, 0}, {1, 0}, {2, 0}}, 8, 0.01f).size(), 0u) << "no area";
     EXPECT_EQ(rt::physics_detail::ConvexPieces({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 8, 0.01f).size(), 1u);
@@ -417,7 +427,8 @@ TEST(PhysicsColliders, APolygonColliderIsSolidExactlyInsideItsOutline) {
                 if (DistanceToOutline(o.points, q) < 0.03f) continue; // the solver's skin
                 bool expected = InsideOutline(o.points, q);
                 inside += expected;
-                ASSERT_EQ(rt::Physics2D::OverlapPoint(q + Vec2{10, -5}) != nullptr, expected) << x << "," << y;
+                ASSERT_EQ(rt::Physics2D::OverlapPoint(q + Vec2{10, -5}) != nullptr, expected)
+                    << x << "," << y;
             }
         EXPECT_GT(inside, 20);
     }
@@ -575,7 +586,6 @@ TEST(PhysicsContacts, IgnoredLayerPairsPassThrough) {
     EXPECT_NEAR(Scene::Pos(ball).y, 1.0f, 0.05f);
 }
 
-
 TEST(PhysicsContacts, ALayerChangedAtRunTimeTakesEffectAtTheNextStep) {
     // Layers 4 and 6 ignore each other; a ball rests on a floor until one of them moves to a layer
     // the other does not collide with, and lands again when it moves back.
@@ -618,8 +628,10 @@ TEST(PhysicsContacts, RemovingAColliderTellsTheOtherSideItLeft) {
             s.Step(30);
             ASSERT_EQ((trigger ? ballLog->triggerEnters.size() : ballLog->collisionEnters.size()), 1u);
             const rt::Collider2D* gone = groundCollider;
-            if (what == What::Object) s.engine.Destroy(ground);
-            else s.engine.Destroy(groundCollider);
+            if (what == What::Object)
+                s.engine.Destroy(ground);
+            else
+                s.engine.Destroy(groundCollider);
             s.Step(); // removals happen at the end of this frame
             if (trigger) {
                 ASSERT_EQ(ballLog->triggerExits.size(), 1u);
@@ -676,7 +688,8 @@ TEST(PhysicsEffectors, SurfaceEffectorCarriesABoxAlongItsRightAtItsSpeed) {
     };
     for (const Case& c : {Case{0, 2, 2, false}, Case{180, 2, -2, false}, Case{0, -1.5f, -1.5f, false},
                           Case{0, 2, 2, true}, Case{180, 2, -2, true}}) {
-        SCOPED_TRACE(std::to_string(c.angle) + " " + std::to_string(c.speed) + (c.boxFirst ? " box first" : ""));
+        SCOPED_TRACE(std::to_string(c.angle) + " " + std::to_string(c.speed) +
+                     (c.boxFirst ? " box first" : ""));
         Scene s;
         rt::Object* box = s.engine.CreateObject("Box");
         box->transform().SetPosition({0, 1.0f, 0});
@@ -769,7 +782,6 @@ TEST(PhysicsJoints, HingeMotorTurnsCounterClockwiseAtItsSpeed) {
     EXPECT_NEAR(Vec2::Distance(Scene::Pos(wheel), {0, 0}), 0, 0.01f);
 }
 
-
 TEST(PhysicsJoints, ARopeHoldsOnlyItsLengthAndARodHoldsItBothWays) {
     for (bool rope : {true, false}) {
         SCOPED_TRACE(rope ? "rope" : "rod");
@@ -789,7 +801,8 @@ TEST(PhysicsJoints, ARopeHoldsOnlyItsLengthAndARodHoldsItBothWays) {
             longest = std::max(longest, Vec2::Distance(Scene::Pos(bob), {0, 5}));
         }
         if (rope) {
-            EXPECT_NEAR(early, 1.0f + 0.5f * 9.81f * (3 * s.dt()) * (4 * s.dt()), 0.01f) << "slack: falls freely";
+            EXPECT_NEAR(early, 1.0f + 0.5f * 9.81f * (3 * s.dt()) * (4 * s.dt()), 0.01f)
+                << "slack: falls freely";
         } else {
             EXPECT_NEAR(early, 2.0f, 0.02f) << "a rod pushes out at once";
         }
@@ -825,7 +838,8 @@ TEST(PhysicsJoints, HingeLimitsStopTheSwingAtTheNearLimit) {
             }
         }
         EXPECT_NEAR(hinge->jointAngle(), c.expected, 0.5f);
-        EXPECT_NEAR(std::remainder(bar->GetComponent<rt::Rigidbody2D>()->rotation() - c.expected, 360.0f), 0, 0.5f);
+        EXPECT_NEAR(std::remainder(bar->GetComponent<rt::Rigidbody2D>()->rotation() - c.expected, 360.0f), 0,
+                    0.5f);
         EXPECT_NEAR(Vec2::Distance(bar->transform().TransformPoint({-1, 0, 0}).xy(), {0, 5}), 0, 0.01f);
     }
 }
@@ -860,7 +874,8 @@ TEST(PhysicsJoints, RemovingTheConnectedBodyLeavesTheJointHeldToTheWorldWhereItW
         s.Step(60);
         const Vec2 held = Scene::Pos(carrier);
         ASSERT_GT(held.x, 0.9f);
-        const float angleBefore = kind == Kind::Hinge ? static_cast<rt::HingeJoint2D*>(joint)->jointAngle() : 0;
+        const float angleBefore =
+            kind == Kind::Hinge ? static_cast<rt::HingeJoint2D*>(joint)->jointAngle() : 0;
         const float bobTurn = bob->GetComponent<rt::Rigidbody2D>()->rotation();
         s.engine.Destroy(carrier);
         s.Step(); // removed at the end of this frame
@@ -875,8 +890,9 @@ TEST(PhysicsJoints, RemovingTheConnectedBodyLeavesTheJointHeldToTheWorldWhereItW
         float farthest = 0;
         for (int i = 0; i < 120; ++i) {
             s.Step();
-            float d = kind == Kind::Distance ? Vec2::Distance(Scene::Pos(bob), held)
-                                             : Vec2::Distance(bob->transform().TransformPoint({0, 2, 0}).xy(), held);
+            float d = kind == Kind::Distance
+                          ? Vec2::Distance(Scene::Pos(bob), held)
+                          : Vec2::Distance(bob->transform().TransformPoint({0, 2, 0}).xy(), held);
             farthest = std::max(farthest, kind == Kind::Distance ? std::fabs(d - 2.0f) : d);
         }
         EXPECT_TRUE(joint->IsBuilt());
@@ -975,7 +991,6 @@ TEST(PhysicsQueries, AnEdgeIsHitFromBothSidesOnce) {
     }
 }
 
-
 TEST(PhysicsQueries, ARayStartingInsideAColliderHitsItAtOnce) {
     Scene s;
     rt::Object* box = s.StaticBox("Box", {0, 0}, {2, 2});
@@ -1039,9 +1054,11 @@ TEST(PhysicsContent, ComponentsReadTheirFieldsFromContentJson) {
     };
     auto* rb = static_cast<rt::Rigidbody2D*>(
         read("Rigidbody2D", R"({"bodyType": 1, "mass": 2.5, "velocity": [1, 2], "freezeRotation": true})"));
-    auto* edge = static_cast<rt::EdgeCollider2D*>(read(
-        "EdgeCollider2D", R"({"points": [[0, 0], [1, 0]], "ghostAfter": [[2, 0.5]], "usedByEffector": true})"));
-    auto* hinge = static_cast<rt::HingeJoint2D*>(read("HingeJoint2D", R"({"motorSpeed": 45, "useMotor": true})"));
+    auto* edge = static_cast<rt::EdgeCollider2D*>(
+        read("EdgeCollider2D",
+             R"({"points": [[0, 0], [1, 0]], "ghostAfter": [[2, 0.5]], "usedByEffector": true})"));
+    auto* hinge =
+        static_cast<rt::HingeJoint2D*>(read("HingeJoint2D", R"({"motorSpeed": 45, "useMotor": true})"));
     read("SurfaceEffector2D", R"({"speed": 3})");
     read("ConstantForce2D", R"({"relativeForce": [0, 4]})");
     read("CircleCollider2D", R"({"radius": 0.25, "isTrigger": true})");
@@ -1082,7 +1099,8 @@ RollResult RollDownStroke(int pieces) {
     const int segments = 400;
     if (pieces == 1) {
         std::vector<Vec2> pts;
-        for (int i = 0; i <= segments; ++i) pts.push_back(StrokePoint(i, segments));
+        for (int i = 0; i <= segments; ++i)
+            pts.push_back(StrokePoint(i, segments));
         s.engine.CreateObject("Stroke")->AddComponent<rt::EdgeCollider2D>()->SetPoints(pts);
     } else {
         const int per = segments / pieces;
@@ -1092,7 +1110,8 @@ RollResult RollDownStroke(int pieces) {
             rt::Object* o = s.engine.CreateObject("Piece" + std::to_string(p));
             o->transform().SetPosition({origin.x, origin.y, 0});
             std::vector<Vec2> pts;
-            for (int i = p * per; i <= (p + 1) * per; ++i) pts.push_back(StrokePoint(i, segments) - origin);
+            for (int i = p * per; i <= (p + 1) * per; ++i)
+                pts.push_back(StrokePoint(i, segments) - origin);
             auto* edge = o->AddComponent<rt::EdgeCollider2D>();
             edge->SetPoints(pts);
             std::optional<Vec2> before, after;
@@ -1113,8 +1132,8 @@ TEST(PhysicsDrawnLines, AWheelRollsAcrossTwoHundredPiecesAsOnOneLine) {
     RollResult one = RollDownStroke(1);
     RollResult pieces = RollDownStroke(200);
     float diff = std::fabs(pieces.speed - one.speed) / one.speed;
-    std::printf("[seam] one line %.4f m/s, 200 pieces %.4f m/s, difference %.3f%%, travelled %.2f m\n", one.speed,
-                pieces.speed, 100 * diff, pieces.travelled);
+    std::printf("[seam] one line %.4f m/s, 200 pieces %.4f m/s, difference %.3f%%, travelled %.2f m\n",
+                one.speed, pieces.speed, 100 * diff, pieces.travelled);
     ASSERT_GT(pieces.travelled, 15.0f) << "crossed well over a hundred joins";
     EXPECT_LT(diff, 0.02f);
 }
@@ -1126,7 +1145,8 @@ std::vector<float> RunStack() {
     s.StaticBox("Ground", {0, 0}, {30, 1});
     for (int i = 0; i < 6; ++i) {
         rt::Object* b = s.engine.CreateObject("Box" + std::to_string(i));
-        b->transform().SetPosition({0.3f * static_cast<float>(i % 2), 1.0f + 1.05f * static_cast<float>(i), 0});
+        b->transform().SetPosition(
+            {0.3f * static_cast<float>(i % 2), 1.0f + 1.05f * static_cast<float>(i), 0});
         b->transform().SetEulerZ(5.0f * static_cast<float>(i));
         b->AddComponent<rt::Rigidbody2D>();
         b->AddComponent<rt::BoxCollider2D>();
@@ -1151,7 +1171,8 @@ TEST(PhysicsDeterminism, TheSameSceneGivesTheSameTrajectoryBitForBit) {
     std::vector<float> a = RunStack();
     std::vector<float> b = RunStack();
     ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "value " << i;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "value " << i;
 }
 
 } // namespace

@@ -63,14 +63,16 @@ TEST_F(PlatformTest, WorkPostedFromAnotherThreadRunsOnlyWhenTheMainThreadDrains)
     const auto mainId = std::this_thread::get_id();
     std::vector<std::thread::id> ranOn;
     std::thread worker([&] {
-        for (int i = 0; i < 3; ++i) rt::MainThreadQueue::Post([&] { ranOn.push_back(std::this_thread::get_id()); });
+        for (int i = 0; i < 3; ++i)
+            rt::MainThreadQueue::Post([&] { ranOn.push_back(std::this_thread::get_id()); });
     });
     worker.join();
     EXPECT_TRUE(ranOn.empty());
     EXPECT_EQ(rt::MainThreadQueue::Pending(), 3u);
     EXPECT_EQ(rt::MainThreadQueue::Drain(), 3u);
     ASSERT_EQ(ranOn.size(), 3u);
-    for (auto id : ranOn) EXPECT_EQ(id, mainId);
+    for (auto id : ranOn)
+        EXPECT_EQ(id, mainId);
     EXPECT_EQ(rt::MainThreadQueue::Drain(), 0u);
 }
 
@@ -90,8 +92,9 @@ TEST_F(PlatformTest, ThePumpDrainsAtTheStartOfEachFrame) {
     std::string seen;
     rt::AdNetwork::Events().rewardedLoaded.Subscribe(rt::HandlerId{&seen, "t"},
                                                      [&](const rt::AdInfo& i) { seen = i.adUnitId; });
-    std::thread([] { rt::AdNetwork::Post(rt::AdEventKind::RewardedLoaded, {"00000000000000aa", "rewarded", "", ""}); })
-        .join();
+    std::thread([] {
+        rt::AdNetwork::Post(rt::AdEventKind::RewardedLoaded, {"00000000000000aa", "rewarded", "", ""});
+    }).join();
     EXPECT_EQ(seen, "");
     engine.Tick(0.016f);
     EXPECT_EQ(seen, "00000000000000aa");
@@ -157,7 +160,8 @@ TEST_F(PlatformTest, SettingsLayerShippedDefaultsThenTheDataFolderThenOverrides)
 
 TEST_F(PlatformTest, TheShippedSettingsAreValid) {
     std::string error;
-    auto s = rt::LocalAdSettings::Load(std::filesystem::path(QR_CONTENT_DIR) / "ads" / "ads.json", "", "", error);
+    auto s =
+        rt::LocalAdSettings::Load(std::filesystem::path(QR_CONTENT_DIR) / "ads" / "ads.json", "", "", error);
     ASSERT_TRUE(s) << error;
     EXPECT_NE(s->interstitialUnit, s->rewardedUnit);
     EXPECT_NE(s->rewardedUnit, s->bannerUnit);
@@ -169,7 +173,8 @@ TEST_F(PlatformTest, TheAdvertisingIdentifierIsMadeOnceAndKept) {
     TempDir dir;
     auto first = rt::ReadOrCreateAdvertisingId(dir.path());
     EXPECT_EQ(first.error, "");
-    EXPECT_TRUE(std::regex_match(first.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        first.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << first.id;
     EXPECT_TRUE(first.trackingEnabled);
     auto again = rt::ReadOrCreateAdvertisingId(dir.path());
@@ -259,7 +264,9 @@ protected:
         rt::HandlerId id{this, "t"};
         e.initialized.Subscribe(id, [this] { seen.push_back("initialized"); });
         auto add = [&](rt::Event<const rt::AdInfo&>& ev, std::string name) {
-            ev.Subscribe(id, [this, name](const rt::AdInfo& i) { seen.push_back(name + (i.error.empty() ? "" : " (" + i.error + ")")); });
+            ev.Subscribe(id, [this, name](const rt::AdInfo& i) {
+                seen.push_back(name + (i.error.empty() ? "" : " (" + i.error + ")"));
+            });
         };
         add(e.interstitialLoaded, "interstitial loaded");
         add(e.interstitialLoadFailed, "interstitial load failed");
@@ -273,7 +280,8 @@ protected:
         add(e.rewardedHidden, "rewarded hidden");
         add(e.bannerLoaded, "banner loaded");
         add(e.bannerLoadFailed, "banner load failed");
-        e.rewardedReceivedReward.Subscribe(id, [this](const rt::AdInfo&, const rt::AdReward&) { seen.push_back("reward"); });
+        e.rewardedReceivedReward.Subscribe(
+            id, [this](const rt::AdInfo&, const rt::AdReward&) { seen.push_back("reward"); });
     }
     void TearDown() override {
         if (net) engine.RemoveSystem(net.get());
@@ -282,7 +290,8 @@ protected:
     }
     void Run(double seconds) {
         int frames = static_cast<int>(std::ceil(seconds / 0.05 - 1e-9));
-        for (int i = 0; i < frames; ++i) engine.Tick(0.05f);
+        for (int i = 0; i < frames; ++i)
+            engine.Tick(0.05f);
     }
     void Initialized() {
         net->Initialize({true, false});
@@ -408,7 +417,8 @@ TEST_F(LocalNetworkTest, AnInterstitialClosesOnlyAfterItsWait) {
     PressClose();
     Run(0.1);
     EXPECT_EQ(Overlay(), nullptr);
-    EXPECT_EQ(seen, (std::vector<std::string>{"interstitial loaded", "interstitial displayed", "interstitial hidden"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"interstitial loaded", "interstitial displayed",
+                                              "interstitial hidden"}));
 }
 
 TEST_F(LocalNetworkTest, ShowsFailToDisplayAtTheFailRateAndWhenNothingIsReady) {
@@ -421,7 +431,8 @@ TEST_F(LocalNetworkTest, ShowsFailToDisplayAtTheFailRateAndWhenNothingIsReady) {
     Run(0.1);
     net->ShowRewarded(settings.rewardedUnit);
     Run(0.1);
-    EXPECT_EQ(seen, (std::vector<std::string>{"rewarded loaded", "rewarded display failed (display failed)"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"rewarded loaded", "rewarded display failed (display failed)"}));
     EXPECT_EQ(Overlay(), nullptr);
 }
 

@@ -27,7 +27,9 @@ struct Surface {
     Surface(int width, int height, uint32_t fill = kBackground)
         : w(width), h(height), px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill),
           raster(px.data(), width, height, width) {}
-    uint32_t At(int x, int y) const { return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
+    uint32_t At(int x, int y) const {
+        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    }
 };
 
 uint32_t Channel(uint32_t c, int shift) {
@@ -58,7 +60,8 @@ std::string Missing(const Surface& s, const std::function<bool(int, int)>& expec
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x)
             if (expected(x, y) != (s.At(x, y) != kBackground) && shown++ < 8)
-                out += " (" + std::to_string(x) + "," + std::to_string(y) + (expected(x, y) ? " missing)" : " extra)");
+                out += " (" + std::to_string(x) + "," + std::to_string(y) +
+                       (expected(x, y) ? " missing)" : " extra)");
     return out;
 }
 
@@ -76,18 +79,31 @@ TEST(SoftwareRaster, CoversExactlyThePixelsWhoseCentresAreInside) {
         // Centres on the hypotenuse x + y = 4 (a right-hand side) are left out.
         {"right triangle", 6, 6, {0, 0, 4, 0, 0, 4}, [](int x, int y) { return x + y <= 2; }},
         // A rectangle on half pixels: every centre of its left column and top row is on an edge.
-        {"half-pixel rectangle (top-left of two)", 5, 4, {0.5f, 0.5f, 3.5f, 0.5f, 0.5f, 2.5f},
+        {"half-pixel rectangle (top-left of two)",
+         5,
+         4,
+         {0.5f, 0.5f, 3.5f, 0.5f, 0.5f, 2.5f},
          [](int x, int y) { return 2 * x + 3 * y < 6; }},
-        {"too small to hold a centre", 3, 3, {0.1f, 0.1f, 0.4f, 0.1f, 0.1f, 0.4f}, [](int, int) { return false; }},
+        {"too small to hold a centre",
+         3,
+         3,
+         {0.1f, 0.1f, 0.4f, 0.1f, 0.1f, 0.4f},
+         [](int, int) { return false; }},
         {"thin sliver between centres", 8, 3, {0, 0.6f, 8, 0.6f, 8, 1.4f}, [](int, int) { return false; }},
         // Mostly outside the surface: the same pixels as the right triangle.
         {"reaching past the surface", 6, 6, {-2, -2, 6, -2, -2, 6}, [](int x, int y) { return x + y <= 2; }},
         // Wider than 64 pixels: rows are worked out per edge instead of walked.
         {"large", 256, 128, {0, 0, 200, 0, 0, 100}, [](int x, int y) { return x + 2 * y <= 198; }},
-        {"large reaching past the surface", 64, 64, {-100, -100, 200, -100, -100, 200},
+        {"large reaching past the surface",
+         64,
+         64,
+         {-100, -100, 200, -100, -100, 200},
          [](int x, int y) { return x + y <= 98; }},
         // Its flat bottom runs through the centres of row 2 and its long side is a right-hand one.
-        {"large with edges through centres", 128, 4, {0.5f, 0.5f, 100.5f, 2.5f, 0.5f, 2.5f},
+        {"large with edges through centres",
+         128,
+         4,
+         {0.5f, 0.5f, 100.5f, 2.5f, 0.5f, 2.5f},
          [](int x, int y) { return y == 1 && x <= 49; }},
         {"zero area", 6, 6, {0, 0, 2, 2, 4, 4}, [](int, int) { return false; }},
     };
@@ -99,7 +115,8 @@ TEST(SoftwareRaster, CoversExactlyThePixelsWhoseCentresAreInside) {
                     DrawTri(s, mode, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]);
                 else // the other winding
                     DrawTri(s, mode, c.v[0], c.v[1], c.v[4], c.v[5], c.v[2], c.v[3]);
-                EXPECT_EQ(Missing(s, c.covered), "") << c.name << ", " << Name(mode) << (flip ? ", flipped" : "");
+                EXPECT_EQ(Missing(s, c.covered), "")
+                    << c.name << ", " << Name(mode) << (flip ? ", flipped" : "");
             }
         }
     }
@@ -135,7 +152,8 @@ TEST(SoftwareRaster, TrianglesSharingEdgesCoverEachPixelOnce) {
             for (int i = 0; i <= m.cols; ++i) {
                 bool inner = i > 0 && j > 0 && i < m.cols && j < m.rows;
                 verts.push_back({left + m.cell * static_cast<float>(i) + (inner ? jitter(rng) : 0),
-                                 top + m.cell * static_cast<float>(j) + (inner ? jitter(rng) : 0), 0x80ffffffu});
+                                 top + m.cell * static_cast<float>(j) + (inner ? jitter(rng) : 0),
+                                 0x80ffffffu});
             }
         std::vector<int> idx;
         const int stride = m.cols + 1;
@@ -149,7 +167,8 @@ TEST(SoftwareRaster, TrianglesSharingEdgesCoverEachPixelOnce) {
             }
         s.raster.DrawTriangles(verts, idx);
         const uint32_t once = SoftwareRaster::Blend(0, 0x80ffffffu);
-        const float right = left + m.cell * static_cast<float>(m.cols), bottom = top + m.cell * static_cast<float>(m.rows);
+        const float right = left + m.cell * static_cast<float>(m.cols),
+                    bottom = top + m.cell * static_cast<float>(m.rows);
         int wrong = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -157,8 +176,8 @@ TEST(SoftwareRaster, TrianglesSharingEdgesCoverEachPixelOnce) {
                 const bool inside = cx >= left && cx < right && cy >= top && cy < bottom;
                 const uint32_t want = inside ? once : 0u;
                 if (s.At(x, y) != want && wrong++ < 5)
-                    ADD_FAILURE() << m.name << ": pixel (" << x << "," << y << ") is " << std::hex << s.At(x, y)
-                                  << ", want " << want;
+                    ADD_FAILURE() << m.name << ": pixel (" << x << "," << y << ") is " << std::hex
+                                  << s.At(x, y) << ", want " << want;
             }
         EXPECT_EQ(wrong, 0) << m.name;
     }
@@ -194,7 +213,8 @@ TEST(SoftwareRaster, DrawsOnlyInsideTheClip) {
         std::function<bool(int, int)> covered;
     };
     const std::vector<ClipCase> cases = {
-        {"inside", rt::RasterRect{2, 3, 4, 2}, [](int x, int y) { return x >= 2 && x < 6 && y >= 3 && y < 5; }},
+        {"inside", rt::RasterRect{2, 3, 4, 2},
+         [](int x, int y) { return x >= 2 && x < 6 && y >= 3 && y < 5; }},
         {"past the surface", rt::RasterRect{-5, 6, 100, 100}, [](int, int y) { return y >= 6; }},
         {"empty", rt::RasterRect{3, 3, 0, 5}, [](int, int) { return false; }},
         {"lifted", std::nullopt, [](int, int) { return true; }},
@@ -241,8 +261,8 @@ TEST(SoftwareRaster, InterpolatesVertexColours) {
 TEST(SoftwareRaster, TranslucentAlphaIsInterpolatedAndBlended) {
     // Alpha from 0 to 255 over a white background: the result darkens along the ramp.
     Surface s(100, 2, 0xffffffffu);
-    std::vector<RasterVertex> v = {{0, 0, 0x00000000u}, {100, 0, 0xff000000u}, {100, 2, 0xff000000u},
-                                   {0, 2, 0x00000000u}};
+    std::vector<RasterVertex> v = {
+        {0, 0, 0x00000000u}, {100, 0, 0xff000000u}, {100, 2, 0xff000000u}, {0, 2, 0x00000000u}};
     s.raster.DrawTriangles(v, std::vector<int>{0, 1, 2, 0, 2, 3});
     for (int x = 0; x < 100; x += 9) {
         const double a = (x + 0.5) / 100.0;
@@ -262,7 +282,9 @@ TEST(SoftwareRaster, BlendIsSourceOverLikeSdl) {
                     const uint32_t dst = da << 24 | dc << 16 | (255 - dc) << 8 | dc / 3;
                     const uint32_t out = SoftwareRaster::Blend(dst, src);
                     const double fa = a / 255.0;
-                    auto colour = [&](int shift) { return Channel(src, shift) * fa + Channel(dst, shift) * (1 - fa); };
+                    auto colour = [&](int shift) {
+                        return Channel(src, shift) * fa + Channel(dst, shift) * (1 - fa);
+                    };
                     for (int shift : {16, 8, 0}) {
                         const double want = colour(shift), got = Channel(out, shift);
                         EXPECT_TRUE(got <= want + 0.01 && got >= want - 3.0)
@@ -291,8 +313,11 @@ TEST(SoftwareRaster, BlendIsSourceOverLikeSdl) {
 TEST(SoftwareRaster, SkipsWhatCannotBeDrawn) {
     Surface s(8, 8);
     const float nan = std::nanf("");
-    std::vector<RasterVertex> v = {{0, 0, 0xffffffffu}, {8, 0, 0xffffffffu}, {0, 8, 0xffffffffu},
-                                   {nan, 0, 0xffffffffu}, {1e9f, 1e9f, 0xffffffffu}};
+    std::vector<RasterVertex> v = {{0, 0, 0xffffffffu},
+                                   {8, 0, 0xffffffffu},
+                                   {0, 8, 0xffffffffu},
+                                   {nan, 0, 0xffffffffu},
+                                   {1e9f, 1e9f, 0xffffffffu}};
     // Bad indices, NaN and huge positions, and a trailing partial triangle draw nothing.
     s.raster.DrawTriangles(v, std::vector<int>{0, 1, 9, -1, 1, 2, 3, 1, 2, 4, 0, 1, 0, 1});
     EXPECT_EQ(Missing(s, [](int, int) { return false; }), "");
@@ -316,7 +341,8 @@ struct Texture {
     Texture(int width, int height) : w(width), h(height) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                px.push_back(0xff000000u | static_cast<uint32_t>(20 + 40 * x) << 16 | static_cast<uint32_t>(20 + 40 * y) << 8);
+                px.push_back(0xff000000u | static_cast<uint32_t>(20 + 40 * x) << 16 |
+                             static_cast<uint32_t>(20 + 40 * y) << 8);
     }
     RasterTexture View(bool argbLayout = true) const { return {px.data(), w, h, argbLayout}; }
 };
@@ -331,7 +357,10 @@ std::pair<int, int> TexelAt(const Surface& s, int x, int y) {
 // A rectangle as the UI sends it: corners top-left, top-right, bottom-right, bottom-left.
 std::vector<RasterTexVertex> Quad(float x, float y, float w, float h, uint32_t argb = 0xffffffffu,
                                   float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
-    return {{x, y, u0, v0, argb}, {x + w, y, u1, v0, argb}, {x + w, y + h, u1, v1, argb}, {x, y + h, u0, v1, argb}};
+    return {{x, y, u0, v0, argb},
+            {x + w, y, u1, v0, argb},
+            {x + w, y + h, u1, v1, argb},
+            {x, y + h, u0, v1, argb}};
 }
 const std::vector<int> kQuadIndices = {0, 1, 2, 0, 2, 3};
 
@@ -343,34 +372,58 @@ TEST(SoftwareRasterTextured, PixelCentresPickTexelsAsSdlDoes) {
         std::vector<int> indices;
         std::function<std::pair<int, int>(int, int)> texel; // {-1, -1}: not drawn
     };
-    auto in = [](int x, int y, int x0, int y0, int x1, int y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+    auto in = [](int x, int y, int x0, int y0, int x1, int y1) {
+        return x >= x0 && x < x1 && y >= y0 && y < y1;
+    };
     const std::pair<int, int> none{-1, -1};
     const std::vector<MapCase> cases = {
         {"one texel a pixel", 4, 4, Quad(2, 1, 4, 4), kQuadIndices,
-         [&](int x, int y) { return in(x, y, 2, 1, 6, 5) ? std::pair{x - 2, y - 1} : none; }},
+         [&](int x, int y) {
+             return in(x, y, 2, 1, 6, 5) ? std::pair{x - 2, y - 1} : none;
+         }},
         {"magnified twice", 2, 2, Quad(0, 0, 4, 4), kQuadIndices,
-         [&](int x, int y) { return in(x, y, 0, 0, 4, 4) ? std::pair{x / 2, y / 2} : none; }},
+         [&](int x, int y) {
+             return in(x, y, 0, 0, 4, 4) ? std::pair{x / 2, y / 2} : none;
+         }},
         // Texel centres: 2 texels a pixel from half a step in take the second of each pair.
         {"shrunk to half", 4, 4, Quad(0, 0, 2, 2), kQuadIndices,
-         [&](int x, int y) { return in(x, y, 0, 0, 2, 2) ? std::pair{2 * x + 1, 2 * y + 1} : none; }},
+         [&](int x, int y) {
+             return in(x, y, 0, 0, 2, 2) ? std::pair{2 * x + 1, 2 * y + 1} : none;
+         }},
         // Corners cut to whole pixels (1.7 -> 1, 0.9 -> 0), the size too (4.6 -> 4).
         {"fractional corners", 4, 4, Quad(1.7f, 0.9f, 4.6f, 4.0f), kQuadIndices,
-         [&](int x, int y) { return in(x, y, 1, 0, 5, 4) ? std::pair{x - 1, y} : none; }},
+         [&](int x, int y) {
+             return in(x, y, 1, 0, 5, 4) ? std::pair{x - 1, y} : none;
+         }},
         // Half the texture's texels (u 0.5..1 of 4 columns is columns 2 and 3) on one pixel each.
         {"sub-rectangle", 4, 4, Quad(0, 0, 2, 4, 0xffffffffu, 0.5f, 0, 1, 1), kQuadIndices,
-         [&](int x, int y) { return in(x, y, 0, 0, 2, 4) ? std::pair{x + 2, y} : none; }},
+         [&](int x, int y) {
+             return in(x, y, 0, 0, 2, 4) ? std::pair{x + 2, y} : none;
+         }},
         // A lone triangle interpolates whole texel coordinates with the far ones pulled in (4 -> 3):
         // column floor(3 * (x + 0.5) / 4), and covers centres with x + y <= 2 (the hypotenuse is a
         // right-hand edge).
-        {"triangle", 4, 4, {{0, 0, 0, 0, 0xffffffffu}, {4, 0, 1, 0, 0xffffffffu}, {0, 4, 0, 1, 0xffffffffu}}, {0, 1, 2},
+        {"triangle",
+         4,
+         4,
+         {{0, 0, 0, 0, 0xffffffffu}, {4, 0, 1, 0, 0xffffffffu}, {0, 4, 0, 1, 0xffffffffu}},
+         {0, 1, 2},
          [&](int x, int y) {
              return x + y <= 2 ? std::pair{3 * (2 * x + 1) / 8, 3 * (2 * y + 1) / 8} : none;
          }},
         // Two triangles that share a diagonal but not a colour are not a rectangle: the right column
         // shows texel column 2, not 3. (Blue differs; the texels have none, so the colours match.)
-        {"rectangle of two colours", 4, 4,
-         {{0, 0, 0, 0, 0xffffffffu}, {4, 0, 1, 0, 0xffffff00u}, {4, 4, 1, 1, 0xffffffffu}, {0, 4, 0, 1, 0xffffffffu}},
-         kQuadIndices, [&](int x, int y) { return in(x, y, 0, 0, 4, 4) ? std::pair{3 * (2 * x + 1) / 8, 3 * (2 * y + 1) / 8} : none; }},
+        {"rectangle of two colours",
+         4,
+         4,
+         {{0, 0, 0, 0, 0xffffffffu},
+          {4, 0, 1, 0, 0xffffff00u},
+          {4, 4, 1, 1, 0xffffffffu},
+          {0, 4, 0, 1, 0xffffffffu}},
+         kQuadIndices,
+         [&](int x, int y) {
+             return in(x, y, 0, 0, 4, 4) ? std::pair{3 * (2 * x + 1) / 8, 3 * (2 * y + 1) / 8} : none;
+         }},
     };
     for (const auto& c : cases) {
         Surface s(8, 6);
@@ -380,8 +433,9 @@ TEST(SoftwareRasterTextured, PixelCentresPickTexelsAsSdlDoes) {
         for (int y = 0; y < s.h; ++y)
             for (int x = 0; x < s.w; ++x)
                 if (TexelAt(s, x, y) != c.texel(x, y) && wrong.size() < 200)
-                    wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(TexelAt(s, x, y).first) +
-                             "," + std::to_string(TexelAt(s, x, y).second) + ")";
+                    wrong += " (" + std::to_string(x) + "," + std::to_string(y) + ": " +
+                             std::to_string(TexelAt(s, x, y).first) + "," +
+                             std::to_string(TexelAt(s, x, y).second) + ")";
         EXPECT_EQ(wrong, "") << c.name;
     }
 }
@@ -411,8 +465,8 @@ TEST(SoftwareRasterTextured, VertexColourMultipliesAndBlendsLikeSdl) {
     for (const auto& c : cases) {
         Surface s(4, 4, c.dst);
         const std::vector<uint32_t> texel = {c.texel};
-        ASSERT_TRUE(s.raster.DrawTexturedTriangles({texel.data(), 1, 1, c.argbLayout}, Quad(0, 0, c.size, c.size, c.colour),
-                                                   kQuadIndices));
+        ASSERT_TRUE(s.raster.DrawTexturedTriangles({texel.data(), 1, 1, c.argbLayout},
+                                                   Quad(0, 0, c.size, c.size, c.colour), kQuadIndices));
         EXPECT_EQ(s.At(0, 0), c.want) << c.name << std::hex << " got " << s.At(0, 0) << " want " << c.want;
         EXPECT_EQ(s.At(3, 3), c.dst) << c.name;
     }
@@ -444,7 +498,8 @@ TEST(SoftwareRasterTextured, ClipCutsRectanglesAsSdlDoes) {
                 const std::pair<int, int> want = !inside(x, y) ? std::pair{-1, -1}
                                                  : scaled      ? std::pair{1, 1}
                                                                : std::pair{x - 1, y - 1};
-                EXPECT_EQ(TexelAt(s, x, y), want) << (scaled ? "scaled" : "copied") << " at " << x << "," << y;
+                EXPECT_EQ(TexelAt(s, x, y), want)
+                    << (scaled ? "scaled" : "copied") << " at " << x << "," << y;
             }
     }
     // Past the surface's side the texels stay in place (SDL scales into a scratch surface first).
@@ -461,9 +516,11 @@ TEST(SoftwareRasterTextured, TrianglesStayInsideTheClip) {
     Surface s(8, 8);
     s.raster.SetClip(rt::RasterRect{2, 2, 2, 2});
     const Texture t(2, 2);
-    ASSERT_TRUE(s.raster.DrawTexturedTriangles(
-        t.View(), std::vector<RasterTexVertex>{{-20, -20, 0, 0, 0xffffffffu}, {40, -20, 1, 0, 0xffffffffu}, {-20, 40, 0, 1, 0xffffffffu}},
-        std::vector<int>{0, 1, 2}));
+    ASSERT_TRUE(s.raster.DrawTexturedTriangles(t.View(),
+                                               std::vector<RasterTexVertex>{{-20, -20, 0, 0, 0xffffffffu},
+                                                                            {40, -20, 1, 0, 0xffffffffu},
+                                                                            {-20, 40, 0, 1, 0xffffffffu}},
+                                               std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Missing(s, [](int x, int y) { return x >= 2 && x < 4 && y >= 2 && y < 4; }), "");
 }
 

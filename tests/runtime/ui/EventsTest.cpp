@@ -105,7 +105,8 @@ TEST(UiPointer, PressGoesToTheTopMostElement) {
     int labelledClicks = 0;
     labelled->onClick.AddListener([&] { ++labelledClicks; });
     auto* label = world.Element("Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, &labelled->object())
-                      ->object().AddComponent<Text>();
+                      ->object()
+                      .AddComponent<Text>();
     label->text = "Go";
     label->raycastTarget = true;
     world.Tap(1, {700, 200});
@@ -239,7 +240,8 @@ TEST(UiButton, BadAuthoredActionsAreRejectedWhenRead) {
         {"wrong argument kind", "\"arg\": 5", "\"arg\": \"five\"", "integer"},
         {"unknown component", "\"component\": \"UiTestActionLog\", \"method\": \"Add\"",
          "\"component\": \"Nope\", \"method\": \"Add\"", "Nope"},
-        {"missing target", "\"target\": \"Menu/Log\", \"component\": \"UiTestActionLog\", \"method\": \"Add\"",
+        {"missing target",
+         "\"target\": \"Menu/Log\", \"component\": \"UiTestActionLog\", \"method\": \"Add\"",
          "\"target\": \"Menu/Gone\", \"component\": \"UiTestActionLog\", \"method\": \"Add\"", "Menu/Gone"},
     };
     rt::Engine engine;

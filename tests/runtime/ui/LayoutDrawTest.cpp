@@ -22,14 +22,22 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"top-right corner", {{1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -20}},
-     {850, 480, 100, 50}, {478.125f, 926.25f, 56.25f, 28.125f}},
-    {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -80}, {0, 0}},
-     {10, 20, 940, 500}, {5.625f, 11.25f, 528.75f, 937.5f}},
-    {"bottom bar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 30}},
-     {0, 15, 960, 60}, {0, 8.4375f, 540, 33.75f}},
-    {"centre, bottom-left pivot", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200}, {10, 10}},
-     {485, 275, 150, 100}, {272.8125f, 482.8125f, 84.375f, 56.25f}},
+    {"top-right corner",
+     {{1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -20}},
+     {850, 480, 100, 50},
+     {478.125f, 926.25f, 56.25f, 28.125f}},
+    {"stretched with margins",
+     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -80}, {0, 0}},
+     {10, 20, 940, 500},
+     {5.625f, 11.25f, 528.75f, 937.5f}},
+    {"bottom bar",
+     {{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {0, 30}},
+     {0, 15, 960, 60},
+     {0, 8.4375f, 540, 33.75f}},
+    {"centre, bottom-left pivot",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 200}, {10, 10}},
+     {485, 275, 150, 100},
+     {272.8125f, 482.8125f, 84.375f, 56.25f}},
 };
 
 void ExpectRect(const rt::ui::Rect& got, const rt::ui::Rect& want, const std::string& what) {
@@ -44,7 +52,8 @@ TEST(UiLayout, AnchorsAndPivotsLandAtBothWindowShapes) {
         for (const auto& c : kLayoutCases) {
             UiWorld world(shape.w, shape.h);
             Image* img = world.ImageAt("E", c.layout, kRed);
-            std::string what = std::string(c.name) + " at " + std::to_string(shape.w) + "x" + std::to_string(shape.h);
+            std::string what =
+                std::string(c.name) + " at " + std::to_string(shape.w) + "x" + std::to_string(shape.h);
             rt::ui::Rect want = shape.w == kLandscape.w ? c.landscape : c.portrait;
             ExpectRect(img->rectTransform()->ScreenRect(), want, what);
 
@@ -81,9 +90,11 @@ TEST(UiLayout, CanvasUnitsKeepTheReferenceAndGrowAlongTheLongerSide) {
 TEST(UiLayout, ScaleAndRotationApplyToCornersDrawingAndHits) {
     UiWorld world(kLandscape.w, kLandscape.h);
     // Parent 400 units square at the centre, scaled 2x; child in its top-right corner.
-    Image* parent = world.ImageAt("Parent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}, {0, 0}}, kBlue);
+    Image* parent =
+        world.ImageAt("Parent", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}, {0, 0}}, kBlue);
     parent->transform().SetLocalScale({2, 2, 1});
-    Image* child = world.ImageAt("Child", {{1, 1}, {1, 1}, {1, 1}, {100, 100}, {0, 0}}, kRed, &parent->object());
+    Image* child =
+        world.ImageAt("Child", {{1, 1}, {1, 1}, {1, 1}, {100, 100}, {0, 0}}, kRed, &parent->object());
     ExpectRect(child->rectTransform()->ScreenRect(), {580, 370, 100, 100}, "child of scaled parent");
     EXPECT_TRUE(child->HitTest({630, 420}));
     EXPECT_FALSE(child->HitTest({570, 420}));
@@ -92,7 +103,8 @@ TEST(UiLayout, ScaleAndRotationApplyToCornersDrawingAndHits) {
     EXPECT_EQ(world.canvas->Raycast({560, 300}), parent);
 
     // A 200 x 100 element turned a quarter: 50 px wide, 100 px tall on screen.
-    Image* turned = world.ImageAt("Turned", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, -500}}, kGreen);
+    Image* turned =
+        world.ImageAt("Turned", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, -500}}, kGreen);
     turned->transform().SetLocalEulerZ(90);
     ExpectRect(turned->rectTransform()->ScreenRect(), {455, -30, 50, 100}, "rotated");
     auto corners = turned->rectTransform()->GetScreenCorners();
@@ -119,31 +131,72 @@ struct FillCase {
 TEST(UiFill, EachMethodCoversTheRightArea) {
     const rt::ui::Rect sq{0, 0, 100, 100};
     const FillCase cases[] = {
-        {"horizontal from left", {FillMethod::Horizontal, 0, 0.3f}, sq, {{10, 50}, {29, 50}}, {{31, 50}, {90, 50}}, 3000},
-        {"horizontal from right", {FillMethod::Horizontal, 1, 0.3f}, sq, {{90, 50}}, {{60, 50}, {10, 50}}, 3000},
-        {"vertical from bottom", {FillMethod::Vertical, 0, 0.25f}, sq, {{50, 10}}, {{50, 30}, {50, 90}}, 2500},
+        {"horizontal from left",
+         {FillMethod::Horizontal, 0, 0.3f},
+         sq,
+         {{10, 50}, {29, 50}},
+         {{31, 50}, {90, 50}},
+         3000},
+        {"horizontal from right",
+         {FillMethod::Horizontal, 1, 0.3f},
+         sq,
+         {{90, 50}},
+         {{60, 50}, {10, 50}},
+         3000},
+        {"vertical from bottom",
+         {FillMethod::Vertical, 0, 0.25f},
+         sq,
+         {{50, 10}},
+         {{50, 30}, {50, 90}},
+         2500},
         {"vertical from top", {FillMethod::Vertical, 1, 0.25f}, sq, {{50, 90}}, {{50, 70}, {50, 10}}, 2500},
-        {"radial quarter from top, clockwise", {FillMethod::Radial360, 2, 0.25f, true}, sq,
-         {{75, 75}, {52, 95}, {95, 52}}, {{25, 75}, {25, 25}, {75, 25}}, 2500},
-        {"radial quarter from top, counter-clockwise", {FillMethod::Radial360, 2, 0.25f, false}, sq,
-         {{25, 75}}, {{75, 75}, {25, 25}, {75, 25}}, 2500},
-        {"radial half from bottom, clockwise", {FillMethod::Radial360, 0, 0.5f, true}, sq,
-         {{25, 50}, {10, 10}, {10, 90}}, {{75, 50}, {90, 10}, {90, 90}}, 5000},
-        {"radial eighth from right, clockwise", {FillMethod::Radial360, 1, 0.125f, true}, sq,
-         {{90, 40}, {99, 5}}, {{90, 60}, {60, 20}}, 1250},
-        {"radial three eighths from left, counter-clockwise", {FillMethod::Radial360, 3, 0.375f, false}, sq,
-         {{25, 25}, {60, 10}, {10, 45}}, {{90, 40}, {25, 75}, {75, 75}}, 3750},
+        {"radial quarter from top, clockwise",
+         {FillMethod::Radial360, 2, 0.25f, true},
+         sq,
+         {{75, 75}, {52, 95}, {95, 52}},
+         {{25, 75}, {25, 25}, {75, 25}},
+         2500},
+        {"radial quarter from top, counter-clockwise",
+         {FillMethod::Radial360, 2, 0.25f, false},
+         sq,
+         {{25, 75}},
+         {{75, 75}, {25, 25}, {75, 25}},
+         2500},
+        {"radial half from bottom, clockwise",
+         {FillMethod::Radial360, 0, 0.5f, true},
+         sq,
+         {{25, 50}, {10, 10}, {10, 90}},
+         {{75, 50}, {90, 10}, {90, 90}},
+         5000},
+        {"radial eighth from right, clockwise",
+         {FillMethod::Radial360, 1, 0.125f, true},
+         sq,
+         {{90, 40}, {99, 5}},
+         {{90, 60}, {60, 20}},
+         1250},
+        {"radial three eighths from left, counter-clockwise",
+         {FillMethod::Radial360, 3, 0.375f, false},
+         sq,
+         {{25, 25}, {60, 10}, {10, 45}},
+         {{90, 40}, {25, 75}, {75, 75}},
+         3750},
         // The sweep runs in the unit square, so an eighth ends exactly on the far corner at any width:height.
-        {"radial eighth on a wide rect", {FillMethod::Radial360, 2, 0.125f, true}, {0, 0, 200, 100},
-         {{190, 99}, {110, 90}}, {{199, 60}, {90, 90}}, 2500},
+        {"radial eighth on a wide rect",
+         {FillMethod::Radial360, 2, 0.125f, true},
+         {0, 0, 200, 100},
+         {{190, 99}, {110, 90}},
+         {{199, 60}, {90, 90}},
+         2500},
         {"nothing", {FillMethod::Radial360, 0, 0, true}, sq, {}, {{50, 50}, {10, 10}}, 0},
         {"full circle", {FillMethod::Radial360, 0, 1, true}, sq, {{1, 1}, {99, 99}, {50, 50}}, {}, 10000},
     };
     for (const auto& c : cases) {
         Mesh m;
         AddFilledRect(m, Affine2{}, c.rect, kRed, c.fill);
-        for (Vec2 p : c.inside) EXPECT_TRUE(Covers(m, p)) << c.name << " should cover " << p.x << "," << p.y;
-        for (Vec2 p : c.outside) EXPECT_FALSE(Covers(m, p)) << c.name << " should not cover " << p.x << "," << p.y;
+        for (Vec2 p : c.inside)
+            EXPECT_TRUE(Covers(m, p)) << c.name << " should cover " << p.x << "," << p.y;
+        for (Vec2 p : c.outside)
+            EXPECT_FALSE(Covers(m, p)) << c.name << " should not cover " << p.x << "," << p.y;
         EXPECT_NEAR(Area(m), c.area, 0.5f) << c.name;
         // The image stays in place: each vertex samples the texel under it.
         for (const auto& v : m.vertices) {
@@ -182,7 +235,8 @@ TEST(UiFill, FilledImageDrawsOnlyWhatIsFilled) {
 TEST(UiImage, SpriteStretchesOrKeepsItsProportions) {
     UiWorld world(kLandscape.w, kLandscape.h);
     // A 4 x 2 sprite, red left half, green right half, in a 100 px square (430..530 x 220..320).
-    Image* img = world.ImageAt("Sprite", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0}}, Color::White());
+    Image* img = world.ImageAt("Sprite", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0}},
+                               Color::White());
     img->sprite = {"ui/wide_red_green.png"};
     world.Frame();
     EXPECT_TRUE(Near(world.At(450, 230), kRed)) << Str(world.At(450, 230));
@@ -203,10 +257,12 @@ TEST(UiImage, RawImageShowsItsTextureAndUvRect) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             Color c = y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : Color::White());
-            for (float f : {c.r, c.g, c.b, c.a}) px.push_back(uint8_t(f * 255));
+            for (float f : {c.r, c.g, c.b, c.a})
+                px.push_back(uint8_t(f * 255));
         }
     auto* raw = world.Element("Raw", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0}})
-                    ->object().AddComponent<RawImage>();
+                    ->object()
+                    .AddComponent<RawImage>();
     raw->texture = world.ctx().CreateTexture(4, 4, px.data());
     ASSERT_NE(raw->texture, 0u);
     world.Frame();
@@ -223,7 +279,8 @@ TEST(UiImage, RawImageShowsItsTextureAndUvRect) {
 TEST(UiText, AlignmentPlacesTheBlockInEachOfNinePositions) {
     UiWorld world(kLandscape.w, kLandscape.h);
     auto* text = world.Element("T", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 200}, {0, 0}})
-                     ->object().AddComponent<Text>();
+                     ->object()
+                     .AddComponent<Text>();
     // A 100 x 50 pixel block is 200 x 100 units in a 400 x 200 rect spanning (-200..200, -100..100).
     const float xs[3] = {-200, -100, 0}, ys[3] = {0, -50, -100};
     for (int a = 0; a < 9; ++a) {
@@ -253,7 +310,8 @@ TEST(UiText, DrawsTheStringInTheFontOnItsSide) {
     UiWorld world(kLandscape.w, kLandscape.h);
     // 800 x 200 units: pixels 280..680 x 220..320.
     auto* text = world.Element("T", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 200}, {0, 0}})
-                     ->object().AddComponent<Text>();
+                     ->object()
+                     .AddComponent<Text>();
     text->text = "MMMM";
     text->fontSize = 80;
     text->color = kGreen;
@@ -293,7 +351,8 @@ TEST(UiText, WrapsAtTheRectWidth) {
     UiWorld world(kLandscape.w, kLandscape.h);
     // 300 x 400 units: pixels 405..555 x 170..370, with 20 px text.
     auto* text = world.Element("T", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 400}, {0, 0}})
-                     ->object().AddComponent<Text>();
+                     ->object()
+                     .AddComponent<Text>();
     text->text = "wrap these words across several lines";
     text->fontSize = 40;
     text->color = kGreen;
@@ -331,9 +390,11 @@ TEST(UiOutline, DrawsTheShapeOffsetBehindIt) {
 TEST(UiClip, ViewportHidesAndUnhitsWhatLiesOutside) {
     UiWorld world(kLandscape.w, kLandscape.h);
     // Viewport 400 units square at the centre: pixels 380..580 x 170..370.
-    Image* view = world.ImageAt("View", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}, {0, 0}}, kBlue);
+    Image* view =
+        world.ImageAt("View", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400}, {0, 0}}, kBlue);
     auto* scroll = view->object().AddComponent<ScrollRect>();
-    Image* content = world.ImageAt("Content", {{0, 1}, {0, 1}, {0, 1}, {800, 400}, {0, 0}}, kRed, &view->object());
+    Image* content =
+        world.ImageAt("Content", {{0, 1}, {0, 1}, {0, 1}, {800, 400}, {0, 0}}, kRed, &view->object());
     scroll->content = Handle<RectTransform>(content->rectTransform());
     world.Frame();
     EXPECT_TRUE(Near(world.At(500, 300), kRed));

@@ -21,8 +21,8 @@
 namespace uitest {
 
 using rt::Color;
-using rt::Vec2;
 using rt::Handle;
+using rt::Vec2;
 using namespace rt::ui;
 
 inline bool Near(Color a, Color b, float tol = 0.02f) {

@@ -15,8 +15,12 @@ namespace {
 
 constexpr int kW = 960, kH = 540; // 0.5 px per canvas unit
 
-Layout Centred(Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, {0, 0}}; }
-Layout Stretch() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+Layout Centred(Vec2 size) {
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, {0, 0}};
+}
+Layout Stretch() {
+    return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+}
 
 // Track 400 x 40 units at the centre: pixels 380..580 (x) by 260..280 (y), range 0..10.
 struct SliderRig {
@@ -83,7 +87,8 @@ TEST(UiSlider, PressAndDragSetTheValue) {
     // The press, each drag step (x 460, 500, 530 along 380..580), then the clamp past the end.
     const std::vector<float> want{2.5f, 4, 6, 7.5f, 10};
     ASSERT_EQ(rig.heard.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(rig.heard[i], want[i]) << i;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_FLOAT_EQ(rig.heard[i], want[i]) << i;
 }
 
 // Viewport 400 x 400 units at the centre (pixels 380..580 x 170..370); content 400 x 2000 units
@@ -130,12 +135,14 @@ TEST(UiScroll, FlingKeepsGoingThenSlowsAndStops) {
     }
     ASSERT_GT(steps.size(), 10u);
     EXPECT_GT(steps.front(), 0);
-    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_LE(steps[i], steps[i - 1] + 1e-4f) << "frame " << i;
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_LE(steps[i], steps[i - 1] + 1e-4f) << "frame " << i;
     EXPECT_EQ(rig.scroll->velocity().y, 0) << "still moving after 10 s";
     EXPECT_GT(rig.y(), atRelease + 20) << "inertia carried the content on";
     EXPECT_LT(rig.y(), 1600) << "never reached the far edge, so only deceleration stopped it";
     float stopped = rig.y();
-    for (int i = 0; i < 10; ++i) world.Frame();
+    for (int i = 0; i < 10; ++i)
+        world.Frame();
     EXPECT_EQ(rig.y(), stopped);
 
     // Without inertia a release stops the content dead.
@@ -199,7 +206,8 @@ TEST(UiScroll, DragStartedOnAButtonScrollsInsteadOfClicking) {
     UiWorld world(kW, kH);
     ScrollRig rig(world, MovementType::Elastic);
     // A button across the content's top: pixels 380..580 x 320..370.
-    Image* img = world.ImageAt("Item", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0}}, kGreen, &rig.content->object());
+    Image* img =
+        world.ImageAt("Item", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 100}, {0, 0}}, kGreen, &rig.content->object());
     auto* button = img->object().AddComponent<Button>();
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
@@ -343,7 +351,8 @@ TEST(UiInputField, TypesWhileFocusedAndEndsWhenThePressGoesElsewhere) {
     rt::ui::Rect fullCaret = rig.field->CaretRect(world.ctx());
     EXPECT_GT(fullCaret.x, emptyCaret.x + 40) << "the caret follows the text";
 
-    for (int i = 0; i < 3; ++i) rig.field->Backspace();
+    for (int i = 0; i < 3; ++i)
+        rig.field->Backspace();
     EXPECT_EQ(rig.field->text(), "h\xC3\xA9");
     rig.field->Backspace(); // one character, two bytes
     EXPECT_EQ(rig.field->text(), "h");
@@ -355,8 +364,10 @@ TEST(UiInputField, TypesWhileFocusedAndEndsWhenThePressGoesElsewhere) {
 
     rig.field->characterLimit = 4;
     rig.field->SetCaretPosition(2);
-    rig.field->AppendText("\xC3\xBC" "bcdef");
-    EXPECT_EQ(rig.field->text(), "ah\xC3\xBC" "b");
+    rig.field->AppendText("\xC3\xBC"
+                          "bcdef");
+    EXPECT_EQ(rig.field->text(), "ah\xC3\xBC"
+                                 "b");
 
     world.Frame();
     // The caret is drawn where CaretRect says (text local units are canvas units around the centre).
@@ -366,9 +377,11 @@ TEST(UiInputField, TypesWhileFocusedAndEndsWhenThePressGoesElsewhere) {
     world.Tap(1, {100, 100}); // elsewhere
     EXPECT_FALSE(rig.field->isFocused());
     ASSERT_EQ(rig.ended.size(), 1u);
-    EXPECT_EQ(rig.ended[0], "ah\xC3\xBC" "b");
+    EXPECT_EQ(rig.ended[0], "ah\xC3\xBC"
+                            "b");
     rig.field->AppendText("x");
-    EXPECT_EQ(rig.field->text(), "ah\xC3\xBC" "b");
+    EXPECT_EQ(rig.field->text(), "ah\xC3\xBC"
+                                 "b");
     EXPECT_FALSE(Near(world.At(caretX, 270), kRed)) << "no caret once the edit ended";
 
     // Return submits too.
