@@ -88,6 +88,32 @@ rt::Vec2 ToScreen(rt::Vec2 p, const std::string& space) {
     return p;
 }
 
+// How a command's pointer events are given: as the mouse (pointer "id", 0 by default) or as a finger
+// (finger "id"), which takes the same way into the input as a real finger on a touch screen.
+struct Device {
+    bool finger = false;
+    int id = 0;
+    void Queue(rt::PointerPhase phase, rt::Vec2 screen) const {
+        if (finger)
+            rt::Input::QueueFinger(kDriverFingers + id, phase, screen);
+        else
+            rt::Input::QueuePointer(id, phase, screen);
+    }
+    // Apart from the ids a touch screen gives its fingers, in case both are in play.
+    static constexpr int64_t kDriverFingers = int64_t{1} << 40;
+};
+
+Device ReadDevice(const json& cmd) {
+    Device d;
+    const json& device = cmd.contains("device") ? cmd["device"] : json("mouse");
+    if (device == "finger")
+        d.finger = true;
+    else if (device != "mouse")
+        Fail("\"device\" must be \"mouse\" or \"finger\"");
+    d.id = OptionalInt(cmd, "id", 0, 0, 9);
+    return d;
+}
+
 } // namespace
 
 rt::Object* AutomationDriver::FindByPath(rt::Engine& engine, const std::string& path) {
@@ -281,8 +307,7 @@ json AutomationDriver::Pointer(const json& cmd) {
         Fail("\"phase\" must be \"down\", \"move\" or \"up\"");
     std::string space = cmd.value("space", std::string("screen"));
     rt::Vec2 p = ToScreen({RequireFloat(cmd, "x"), RequireFloat(cmd, "y")}, space);
-    int id = OptionalInt(cmd, "id", 0, 0, 9);
-    rt::Input::QueuePointer(id, ph, p);
+    ReadDevice(cmd).Queue(ph, p);
     return {{"screen", {p.x, p.y}}};
 }
 
@@ -292,7 +317,7 @@ json AutomationDriver::Stroke(const json& cmd) {
     if (pts.size() > 100000) Fail("\"points\" has too many points");
     std::string space = cmd.value("space", std::string("world"));
     int perPoint = OptionalInt(cmd, "framesPerPoint", 1, 1, 600);
-    int id = OptionalInt(cmd, "id", 0, 0, 9);
+    const Device device = ReadDevice(cmd);
     std::vector<rt::Vec2> screen;
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const json& p = pts[i];
@@ -300,13 +325,13 @@ json AutomationDriver::Stroke(const json& cmd) {
             Fail("point " + std::to_string(i) + " must be [x, y]");
         screen.push_back(ToScreen({p[0].get<float>(), p[1].get<float>()}, space));
     }
-    rt::Input::QueuePointer(id, rt::PointerPhase::Down, screen.front());
+    device.Queue(rt::PointerPhase::Down, screen.front());
     Step(perPoint);
     for (std::size_t i = 1; i < screen.size(); ++i) {
-        rt::Input::QueuePointer(id, rt::PointerPhase::Move, screen[i]);
+        device.Queue(rt::PointerPhase::Move, screen[i]);
         Step(perPoint);
     }
-    rt::Input::QueuePointer(id, rt::PointerPhase::Up, screen.back());
+    device.Queue(rt::PointerPhase::Up, screen.back());
     Step(1);
     return {{"frame", app_.engine().time().frameCount}, {"points", screen.size()}};
 }

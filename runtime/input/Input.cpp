@@ -27,6 +27,7 @@ struct PointerState {
 struct State {
     std::mutex mutex; // events may be queued from a platform thread
     std::vector<PointerEvent> queuedPointers;
+    std::map<int64_t, int> fingers; // fingers down, by platform id, and the pointer each one is
     std::vector<KeyEvent> queuedKeys;
     float queuedScroll = 0;
     std::string queuedText;
@@ -102,6 +103,27 @@ void Input::QueuePointer(int id, PointerPhase phase, Vec2 screen) {
     std::lock_guard lock(S().mutex);
     S().queuedPointers.push_back({id, phase, screen});
 }
+void Input::QueueFinger(int64_t finger, PointerPhase phase, Vec2 screen) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    auto it = s.fingers.find(finger);
+    if (it == s.fingers.end()) {
+        if (phase != PointerPhase::Down) return;
+        // Pointer 0 only for a finger on an empty screen; the others take the lowest free id from 1.
+        int id = 0;
+        if (!s.fingers.empty()) {
+            id = 1;
+            while (std::any_of(s.fingers.begin(), s.fingers.end(),
+                               [id](const auto& f) { return f.second == id; }))
+                ++id;
+        }
+        it = s.fingers.emplace(finger, id).first;
+    }
+    const int id = it->second;
+    if (phase == PointerPhase::Up) s.fingers.erase(it);
+    s.queuedPointers.push_back({id, phase, screen});
+}
+
 void Input::QueueKey(std::string key, bool down) {
     std::lock_guard lock(S().mutex);
     S().queuedKeys.push_back({std::move(key), down});
@@ -124,6 +146,7 @@ void Input::Reset() {
     auto& s = S();
     std::lock_guard lock(s.mutex);
     s.queuedPointers.clear();
+    s.fingers.clear();
     s.queuedKeys.clear();
     s.queuedScroll = 0;
     s.queuedText.clear();

@@ -1,10 +1,12 @@
 #pragma once
 // Pointer, touch and key state for the current frame. Platform code, tests and the automation driver
 // queue events; they take effect at the start of the next frame, so every behaviour of a frame sees
-// the same state. The mouse (pointer id 0) also acts as touch 0.
+// the same state. The mouse (pointer id 0) also acts as touch 0, and so does the first finger on a
+// touch screen: drawing, dragging and the UI work the same with either.
 #include "runtime/core/Math.h"
 #include "runtime/core/System.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,6 +47,13 @@ public:
     static bool GetKeyUp(std::string_view key);
 
     static void QueuePointer(int id, PointerPhase phase, Vec2 screen);
+    // A finger on a touch screen; `finger` names it while it is down (the platform's id). Every
+    // finger is a touch. The first one on an empty screen is the primary finger: it is pointer 0, so
+    // mouse button 0 and the mouse position follow it. Fingers that join it are touches 1 and up
+    // and never move the mouse; when the primary finger lifts the mouse button is released, and no
+    // other finger takes the pointer over until all have lifted. Moves and lifts of fingers that are
+    // not down are ignored.
+    static void QueueFinger(int64_t finger, PointerPhase phase, Vec2 screen);
     static void QueueKey(std::string key, bool down);
     static void QueueScroll(float delta);
     // Text typed (UTF-8), as the platform's text input reports it; read with inputString().

@@ -2,7 +2,9 @@
 // The drawing surface every renderer and the UI draw on: a window's accelerated renderer, or an
 // off-screen software surface for headless runs, screenshots and tests. The same calls draw on both.
 // Coordinates are screen pixels with the origin at the bottom-left (as pointer input), y up.
+// The window itself, and the input it receives, belong to rt::Window.
 #include "runtime/core/Math.h"
+#include "runtime/window/Window.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,20 +34,16 @@ struct TextLayout {
     int width = 0, height = 0; // pixels of the rendered text block
 };
 
-// What a window reports besides input (input goes straight into rt::Input).
-struct WindowEvents {
-    std::function<void()> quit;              // the window was closed / the app asked to end
-    std::function<void(bool paused)> pause;  // minimised or sent to the background, and back
-    std::function<void(bool focused)> focus; // keyboard focus gained or lost
-};
-
 class RenderContext {
 public:
-    virtual ~RenderContext() = default;
+    virtual ~RenderContext();
 
     // An off-screen software surface of w x h pixels.
     static std::unique_ptr<RenderContext> CreateOffscreen(int w, int h);
-    // A resizable window; nullptr with `error` set when no display is available.
+    // Drawing in `window`, which the context keeps; nullptr with `error` set when it cannot be had.
+    static std::unique_ptr<RenderContext> CreateForWindow(std::unique_ptr<Window> window, std::string& error);
+    // A resizable window (rt::Window::Create) and drawing in it; nullptr with `error` set when no
+    // display is available.
     static std::unique_ptr<RenderContext> CreateWindowed(const std::string& title, int w, int h,
                                                          std::string& error);
 
@@ -86,11 +84,20 @@ public:
     // One pixel of the current frame (clear outside the surface). The default reads the whole frame.
     virtual Color ReadPixel(int x, int yFromBottom) const;
 
-    // Windows only: drains the platform's events into rt::Input and the given callbacks, and
-    // handles the full-screen toggle keys (F11, alt+enter). Nothing happens off-screen.
-    virtual void PollEvents(const WindowEvents& /*events*/) {}
-    virtual void SetFullscreen(bool /*on*/) {}
-    virtual bool fullscreen() const { return false; }
+    // The window this context draws in; nullptr off-screen.
+    virtual Window* window() const { return nullptr; }
+    // The window's own calls (see rt::Window), for callers that hold only the context. Nothing
+    // happens off-screen.
+    void PollEvents(const WindowEvents& events) {
+        if (Window* w = window()) w->PollEvents(events);
+    }
+    void SetFullscreen(bool on) {
+        if (Window* w = window()) w->SetFullscreen(on);
+    }
+    bool fullscreen() const {
+        const Window* w = window();
+        return w && w->fullscreen();
+    }
 
     // Unique for the life of the process: texture ids kept by components are only good for the
     // context with this serial (another context may later sit at the same address).

@@ -27,4 +27,25 @@ inline nlohmann::json LevelManagerInScene() {
     return nullptr;
 }
 
+// The first stroke of a hint overlay template, as [x, y] points in world units; empty when it has none.
+inline nlohmann::json HintStroke(const std::string& hintFile) {
+    nlohmann::json hint = ReadContent(hintFile);
+    for (auto& child : hint.value("children", nlohmann::json::array()))
+        for (auto& c : child.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "LineRenderer") {
+                nlohmann::json points = nlohmann::json::array();
+                for (auto& p : c["positions"])
+                    points.push_back({p[0], p[1]});
+                return points;
+            }
+    return nlohmann::json::array();
+}
+
+// The first level's hint stroke, the one a new player is shown.
+inline nlohmann::json FirstLevelHintStroke() {
+    nlohmann::json sequence = ReadContent("levels/sequence.json");
+    if (sequence.is_discarded()) return nlohmann::json::array();
+    return HintStroke(sequence["levels"][0]["hint"].get<std::string>());
+}
+
 } // namespace qrtest

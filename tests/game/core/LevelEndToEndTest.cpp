@@ -10,22 +10,6 @@ namespace {
 
 using nlohmann::json;
 
-using qrtest::ReadContent;
-
-// The first stroke of a hint overlay template, in world units.
-json HintStroke(const std::string& hintFile) {
-    json hint = ReadContent(hintFile);
-    for (auto& child : hint["children"])
-        for (auto& c : child["components"])
-            if (c["type"] == "LineRenderer") {
-                json points = json::array();
-                for (auto& p : c["positions"])
-                    points.push_back({p[0], p[1]});
-                return points;
-            }
-    return json::array();
-}
-
 class LevelScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,8 +38,7 @@ TEST_F(LevelScreen, TracingTheFirstHintFinishesWithThreeStarsAndThirtyCoins) {
     EXPECT_EQ(Find("Canvas/LevelNumber").value("exists", false), true);
     EXPECT_FALSE(Find("Canvas/FinishPanel")["active"].get<bool>());
 
-    json sequence = ReadContent("levels/sequence.json");
-    json stroke = HintStroke(sequence["levels"][0]["hint"].get<std::string>());
+    json stroke = qrtest::FirstLevelHintStroke();
     ASSERT_GE(stroke.size(), 2u);
     json drawn = Send({{"cmd", "stroke"}, {"points", stroke}, {"space", "world"}});
     ASSERT_TRUE(drawn.value("ok", false)) << drawn.dump();

@@ -297,5 +297,47 @@ TEST(UiTouch, TwoTouchesAtOnceEachHitTheirOwnButton) {
     EXPECT_EQ(left, 2);
 }
 
+// Fingers reach the UI once each: the first finger is pointer 0 (the mouse) and touch 0 together,
+// and that is one pointer to the event system, so a tap clicks once; a second finger clicks its own
+// button, and the first finger counts as over the UI for whoever asks about pointer 0 (the pen).
+TEST(UiTouch, FingerTapsClickOnceAndTheFirstFingerIsPointerZero) {
+    UiWorld world(kW, kH);
+    int left = 0, right = 0;
+    MakeButton(world, "Left", {200, 270}, {300, 300}, &left);
+    MakeButton(world, "Right", {700, 270}, {300, 300}, &right);
+    auto finger = [](int64_t id, rt::PointerPhase phase, Vec2 p) { rt::Input::QueueFinger(id, phase, p); };
+
+    finger(501, rt::PointerPhase::Down, {200, 270});
+    world.Frame();
+    EXPECT_TRUE(rt::Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(world.events().IsPointerOverUI(0));
+    ASSERT_NE(world.events().pointer(0), nullptr);
+    EXPECT_EQ(world.events().pointer(1), nullptr) << "the finger is one pointer, not two";
+    finger(501, rt::PointerPhase::Up, {200, 270});
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(left, 1);
+
+    // A second finger on the other button while the first holds its press.
+    finger(501, rt::PointerPhase::Down, {200, 270});
+    finger(502, rt::PointerPhase::Down, {700, 270});
+    world.Frame();
+    EXPECT_TRUE(world.events().IsPointerOverUI(1));
+    finger(502, rt::PointerPhase::Up, {700, 270});
+    world.Frame();
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(left, 1) << "still held";
+    finger(501, rt::PointerPhase::Up, {200, 270});
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(right, 1);
+
+    // Off the buttons the first finger is not over the UI: a stroke may start there.
+    finger(503, rt::PointerPhase::Down, {480, 500});
+    world.Frame();
+    EXPECT_FALSE(world.events().IsPointerOverUI(0));
+}
+
 } // namespace
 } // namespace uitest
