@@ -107,32 +107,14 @@ bool App::InitAds() {
     engine_.AddSystem(ads_.get());
     rt::AdNetwork::SetCurrent(ads_.get());
     context_->platform.adNetwork = ads_.get();
+    context_->platform.interstitialUnit = settings->interstitialUnit;
+    context_->platform.rewardedUnit = settings->rewardedUnit;
+    context_->platform.bannerUnit = settings->bannerUnit;
     return true;
 }
 
 void App::CreateServices() {
-    rt::Object* music = engine_.CreateObject("SoundController");
-    auto* source = music->AddComponent<rt::AudioSource>();
-    source->playOnAwake = false; // the controller starts it with the first frame, once sound is set up
-    source->loop = true;
-    source->volume = 0.6f;
-    source->clip = rt::AssetPath{"music/theme.ogg"};
-    music->AddComponent<game::SoundController>();
-    music->SetDontDestroyOnLoad();
-
-    // The ad units are set before Awake asks the network to initialise.
-    engine_.BeginBatch();
-    rt::Object* adsObject = engine_.CreateObject("AdManager");
-    auto* ads = adsObject->AddComponent<game::AdManager>();
-    if (ads_) {
-        ads->interstitialAdUnitId = ads_->settings().interstitialUnit;
-        ads->rewardedAdUnitId = ads_->settings().rewardedUnit;
-        ads->bannerAdUnitId = ads_->settings().bannerUnit;
-    }
-    ads->dataFolder = dataDir_;
-    adsObject->SetDontDestroyOnLoad();
-    engine_.EndBatch();
-
+    // The app-wide objects (ad service, sound) come from each scene's Init and its templates.
     if (!options_.adButton) return;
     rt::Object* panel = engine_.CreateObject("AdTestPanel");
     panel->AddComponent<rt::ui::Canvas>()->SetSortingOrder(20000);
