@@ -39,13 +39,22 @@ void ScreenSizeController::Awake() {
     Measure();
 }
 
+void ScreenSizeController::Start() {
+    // Again once every object of the scene exists: the camera may have woken after this.
+    measured_ = {};
+    Measure();
+}
+
 void ScreenSizeController::Update() {
     rt::Vec2 screen = rt::ui::Canvas::ScreenSize();
     if (screen.x != measured_.x || screen.y != measured_.y) Measure();
 }
 
 bool ScreenSizeController::Measure() {
-    rt::Vec2 screen = rt::ui::Canvas::ScreenSize();
+    return Measure(rt::ui::Canvas::ScreenSize());
+}
+
+bool ScreenSizeController::Measure(rt::Vec2 screen) {
     if (screen.x <= 0 || screen.y <= 0) return false; // a minimised window: keep the last shape
     measured_ = screen;
     ratio = screen.x / screen.y;
@@ -105,9 +114,12 @@ void CanvasSafeArea::Update() {
 }
 
 void CanvasSafeArea::ApplySafeArea() {
+    ApplySafeArea(rt::ui::Canvas::ScreenSize());
+}
+
+void CanvasSafeArea::ApplySafeArea(rt::Vec2 size) {
     rt::ui::RectTransform* panel = SafeAreaRect.get();
     if (!panel) return;
-    rt::Vec2 size = rt::ui::Canvas::ScreenSize();
     const float w = size.x, h = size.y;
     if (w <= 0 || h <= 0) return; // no screen to measure against: keep the last fit
     lastScreen_ = size;

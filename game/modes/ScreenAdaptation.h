@@ -26,9 +26,11 @@ public:
     static std::optional<float> CameraSizeFor(float ratio);
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     // Measures the screen now; false (keeping the last values) when it has no size.
     bool Measure();
+    bool Measure(rt::Vec2 screen);
 
 private:
     rt::Vec2 measured_{};
@@ -86,6 +88,8 @@ public:
     void Start() override;
     void Update() override;
     void ApplySafeArea();
+    // The fit against a screen of `screen` pixels; nothing when it has no size.
+    void ApplySafeArea(rt::Vec2 screen);
 
 private:
     rt::Vec2 lastScreen_{};

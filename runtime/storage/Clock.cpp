@@ -27,7 +27,7 @@ State& Get() {
 DateTime Read(const State& s) {
     if (s.source == Clock::Source::Real) return DateTime::Now().AddSeconds(s.offset);
     // Whole seconds only, so fractions of frames add up instead of being rounded away.
-    return s.base.AddSeconds(std::floor(s.elapsed));
+    return s.base.AddSeconds(std::floor(s.elapsed + 1e-6));
 }
 
 } // namespace

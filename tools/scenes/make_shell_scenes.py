@@ -93,7 +93,7 @@ TIPS = [("tip_draw", "DRAW", "Draw the road with your finger.", "ui/icon_eraser.
 
 
 def tip_card(name, head, line, picture, color):
-    badge = image("Badge", (85, 0), (120, 120), color, (0, 0.5),
+    badge = image("Badge", (30, 0), (120, 120), color, (0, 0.5),
                   children=[image("Icon", (0, 0), (76, 76), "#FFFFFF", sprite=picture)])
     body = {"name": "Text", "components": [rect((170, -25), (420, 100), (0, 0.5), (0, 0.5)),
                                            dict(text(line, 30, INK, 3), wrap=True)]}
@@ -154,7 +154,7 @@ def menu():
              "children": [sound_on, sound_off]}
     content = "Canvas/Safe/Tips/Content"
     tips = {"name": "Tips",
-            "components": [rect((0, 150), (1500, 250), (0.5, 0)),
+            "components": [rect((0, 110), (1500, 250), (0.5, 0)),
                            {"type": "ScrollRect", "content": content, "horizontal": True, "vertical": False,
                             "movementType": 0, "inertia": True, "decelerationRate": 0.135,
                             "onBeginDrag": [call(content, "SnapScrolling", "Scrolling", True)],
