@@ -11,6 +11,7 @@
 #include "runtime/content/Registry.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/storage/Clock.h"
 #include "runtime/storage/CultureDateTime.h"
 #include "runtime/storage/DataDir.h"
 #include "runtime/ui/Button.h"
@@ -41,6 +42,7 @@ App::~App() {
     if (audio_) engine_.RemoveSystem(audio_.get());
     if (events_) engine_.RemoveSystem(events_.get());
     engine_.RemoveSystem(&input_);
+    engine_.RemoveSystem(&clock_);
     if (physics_) engine_.RemoveSystem(physics_.get());
     rt::PrefStore::SetCurrent(nullptr);
 }
@@ -87,6 +89,14 @@ bool App::Init() {
     }
     engine_.SetBuildList(*list);
     rt::InstallSceneLoader(engine_);
+    // Headless runs keep the game clock on the frames' time; a window follows the real clock.
+    rt::Clock::SetSource(options_.headless || options_.automation ? rt::Clock::Source::Frames
+                                                                  : rt::Clock::Source::Real);
+    if (options_.clock)
+        if (auto t = ParseClockText(*options_.clock)) rt::Clock::Set(*t);
+    if (options_.safeArea)
+        if (auto insets = ParseInsets(*options_.safeArea)) rt::SafeArea::SetInsets(*insets);
+    engine_.AddSystem(&clock_);
     if (!InitAds()) return false;
     CreateServices();
     return true;
