@@ -258,7 +258,7 @@ def modes():
         init(True, [t("Back")]), adapt_camera(camera()),
         {"name": "Loader", "components": [{"type": "LoadScene"}]},
         table_obj,
-        canvas([], cards + [shadow, levels] + top + [bar]),
+        canvas([], cards + [top[1], shadow, levels, top[0], bar]),
         fader(),
     ]}
 
