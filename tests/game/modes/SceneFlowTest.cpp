@@ -123,6 +123,7 @@ TEST_F(SceneFlow, PauseLevelsOpensTheModesScreenWithTheGridShowing) {
 TEST_F(SceneFlow, ASceneLoadedWhilePausedStartsWithTimeRunningAndTheNormalStep) {
     ASSERT_TRUE(Open("menu"));
     rt::Object* shown = engine.CreateObject("ShownBeforeLoad");
+    shown->SetDontDestroyOnLoad(); // kept, so the test can look at it after the load
     shown->SetActive(false);
     auto* loader = engine.CreateObject("Loader")->AddComponent<game::Load_l>();
     loader->lev = 2;
@@ -130,9 +131,8 @@ TEST_F(SceneFlow, ASceneLoadedWhilePausedStartsWithTimeRunningAndTheNormalStep) 
     rt::Time::SetTimeScale(0);
     rt::Time::SetFixedDeltaTime(0.005f);
     loader->Load();
-    Frames(1);
+    Frames(1); // paused: the load comes at the next frame
     EXPECT_TRUE(shown->activeSelf()) << "shown just before a load made while paused";
-    Frames(1);
     EXPECT_EQ(engine.activeScene().name, "modes");
     EXPECT_EQ(rt::Time::timeScale(), 1);
     EXPECT_FLOAT_EQ(rt::Time::fixedDeltaTime(), 0.0166f);
