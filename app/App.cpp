@@ -11,6 +11,7 @@
 #include "runtime/content/Registry.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/storage/Clock.h"
 #include "runtime/storage/CultureDateTime.h"
 #include "runtime/storage/DataDir.h"
 #include "runtime/ui/Button.h"
@@ -41,6 +42,7 @@ App::~App() {
     if (audio_) engine_.RemoveSystem(audio_.get());
     if (events_) engine_.RemoveSystem(events_.get());
     engine_.RemoveSystem(&input_);
+    engine_.RemoveSystem(&clock_);
     if (physics_) engine_.RemoveSystem(physics_.get());
     rt::PrefStore::SetCurrent(nullptr);
 }
@@ -87,6 +89,14 @@ bool App::Init() {
     }
     engine_.SetBuildList(*list);
     rt::InstallSceneLoader(engine_);
+    // Headless runs keep the game clock on the frames' time; a window follows the real clock.
+    rt::Clock::SetSource(options_.headless || options_.automation ? rt::Clock::Source::Frames
+                                                                  : rt::Clock::Source::Real);
+    if (options_.clock)
+        if (auto t = ParseClockText(*options_.clock)) rt::Clock::Set(*t);
+    if (options_.safeArea)
+        if (auto insets = ParseInsets(*options_.safeArea)) rt::SafeArea::SetInsets(*insets);
+    engine_.AddSystem(&clock_);
     if (!InitAds()) return false;
     CreateServices();
     return true;
@@ -107,32 +117,14 @@ bool App::InitAds() {
     engine_.AddSystem(ads_.get());
     rt::AdNetwork::SetCurrent(ads_.get());
     context_->platform.adNetwork = ads_.get();
+    context_->platform.interstitialUnit = settings->interstitialUnit;
+    context_->platform.rewardedUnit = settings->rewardedUnit;
+    context_->platform.bannerUnit = settings->bannerUnit;
     return true;
 }
 
 void App::CreateServices() {
-    rt::Object* music = engine_.CreateObject("SoundController");
-    auto* source = music->AddComponent<rt::AudioSource>();
-    source->playOnAwake = false; // the controller starts it with the first frame, once sound is set up
-    source->loop = true;
-    source->volume = 0.6f;
-    source->clip = rt::AssetPath{"music/theme.ogg"};
-    music->AddComponent<game::SoundController>();
-    music->SetDontDestroyOnLoad();
-
-    // The ad units are set before Awake asks the network to initialise.
-    engine_.BeginBatch();
-    rt::Object* adsObject = engine_.CreateObject("AdManager");
-    auto* ads = adsObject->AddComponent<game::AdManager>();
-    if (ads_) {
-        ads->interstitialAdUnitId = ads_->settings().interstitialUnit;
-        ads->rewardedAdUnitId = ads_->settings().rewardedUnit;
-        ads->bannerAdUnitId = ads_->settings().bannerUnit;
-    }
-    ads->dataFolder = dataDir_;
-    adsObject->SetDontDestroyOnLoad();
-    engine_.EndBatch();
-
+    // The app-wide objects (ad service, sound) come from each scene's Init and its templates.
     if (!options_.adButton) return;
     rt::Object* panel = engine_.CreateObject("AdTestPanel");
     panel->AddComponent<rt::ui::Canvas>()->SetSortingOrder(20000);

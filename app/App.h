@@ -10,6 +10,7 @@
 #include "runtime/platform/MainThreadQueue.h"
 #include "runtime/render/RenderContext.h"
 #include "runtime/render/RenderSystem.h"
+#include "runtime/storage/Clock.h"
 #include "runtime/storage/PrefStore.h"
 #include "runtime/ui/EventSystem.h"
 
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<rt::PhysicsWorld> physics_;
     std::unique_ptr<PrefFlushSystem> flush_;
     rt::InputSystem input_;
+    rt::ClockSystem clock_;
     std::unique_ptr<rt::ui::EventSystem> events_;
     std::unique_ptr<rt::AudioSystem> audio_;
     std::unique_ptr<rt::RenderContext> render_;

@@ -1,11 +1,13 @@
 #include "app/AutomationDriver.h"
 
+#include "app/CommandLine.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Clickable.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Time.h"
 #include "runtime/input/Input.h"
+#include "runtime/storage/Clock.h"
 
 #include <cmath>
 #include <limits>
@@ -264,6 +266,28 @@ json AutomationDriver::Dispatch(const json& cmd) {
         std::string error;
         if (!app_.screenshot(path, error)) Fail("screenshot failed: " + error);
         return {{"path", path}};
+    }
+    if (name == "focus") {
+        if (!cmd.contains("focused") || !cmd["focused"].is_boolean())
+            Fail("\"focused\" must be true or false");
+        engine.SendApplicationFocus(cmd["focused"].get<bool>());
+        return {{"focused", cmd["focused"]}};
+    }
+    if (name == "pause") {
+        if (!cmd.contains("paused") || !cmd["paused"].is_boolean()) Fail("\"paused\" must be true or false");
+        engine.SendApplicationPause(cmd["paused"].get<bool>());
+        return {{"paused", cmd["paused"]}};
+    }
+    if (name == "clock") {
+        if (cmd.contains("set")) {
+            auto t = cmd["set"].is_string() ? ParseClockText(cmd["set"].get<std::string>()) : std::nullopt;
+            if (!t) Fail("\"set\" must be YYYY-MM-DDTHH:MM:SS");
+            rt::Clock::Set(*t);
+        } else if (cmd.contains("advance")) {
+            if (!cmd["advance"].is_number()) Fail("\"advance\" must be a number of seconds");
+            rt::Clock::Advance(cmd["advance"].get<double>());
+        }
+        return {{"now", ClockText(rt::Clock::Now())}};
     }
     if (name == "quit") {
         quit_ = true;

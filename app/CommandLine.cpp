@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace app {
 
@@ -15,6 +16,33 @@ template <class T> bool ParseNumber(const std::string& s, T& out) {
     return ec == std::errc{} && p == e;
 }
 } // namespace
+
+std::optional<rt::DateTime> ParseClockText(const std::string& s) {
+    rt::DateTime t;
+    char tail = 0;
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                    &t.second, &tail) != 6 ||
+        !t.IsValid())
+        return std::nullopt;
+    return t;
+}
+
+std::string ClockText(const rt::DateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+std::optional<rt::SafeAreaInsets> ParseInsets(const std::string& s) {
+    rt::SafeAreaInsets in;
+    char tail = 0;
+    if (std::sscanf(s.c_str(), "%f,%f,%f,%f%c", &in.left, &in.top, &in.right, &in.bottom, &tail) != 4)
+        return std::nullopt;
+    for (float f : {in.left, in.top, in.right, in.bottom})
+        if (!std::isfinite(f) || f < 0 || f > 10000) return std::nullopt;
+    return in;
+}
 
 std::string HelpText() {
     return "Usage: quillrun [options]\n"
@@ -29,6 +57,8 @@ std::string HelpText() {
            "  --culture NAME     culture for date-time text (default en-US)\n"
            "  --ads K=V,...      ad network settings (init, load, fill, fail, interstitial, rewarded,\n"
            "                     interstitialUnit, rewardedUnit, bannerUnit); override ads.json\n"
+           "  --clock TIME       start the game clock at YYYY-MM-DDTHH:MM:SS (local time)\n"
+           "  --safe-area L,T,R,B  safe-area insets in pixels (a notched phone)\n"
            "  --ad-button        a button that offers a rewarded video, over every scene\n"
            "  --demo             play the built-in demo and print what happened\n"
            "  --automation       read JSON commands on stdin, answer on stdout\n"
@@ -64,6 +94,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             std::string why;
             if (!check.ApplyOverrides(v, why)) return fail("--ads: " + why);
             o.ads = v;
+        } else if (a == "--clock") {
+            if (!value(v) || !ParseClockText(v))
+                return fail("--clock needs YYYY-MM-DDTHH:MM:SS, got '" + v + "'");
+            o.clock = v;
+        } else if (a == "--safe-area") {
+            if (!value(v) || !ParseInsets(v))
+                return fail("--safe-area needs L,T,R,B in pixels, got '" + v + "'");
+            o.safeArea = v;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--screenshot" ||

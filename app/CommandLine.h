@@ -1,5 +1,8 @@
 #pragma once
 // The quillrun command line.
+#include "runtime/storage/DateTime.h"
+#include "runtime/ui/SafeArea.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +18,9 @@ struct Options {
     std::optional<uint64_t> seed;
     std::optional<std::string> culture;
     std::optional<int> frames;
-    std::optional<std::string> ads; // ad network settings: "key=value,..."
+    std::optional<std::string> ads;      // ad network settings: "key=value,..."
+    std::optional<std::string> clock;    // the game clock's start, "YYYY-MM-DDTHH:MM:SS" (local)
+    std::optional<std::string> safeArea; // safe-area insets in pixels, "L,T,R,B"
     float dt = 1.0f / 60.0f;
     bool headless = false;
     bool automation = false;
@@ -31,5 +36,10 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
+// "YYYY-MM-DDTHH:MM:SS" (the game clock's text on the command line and in the driver).
+std::optional<rt::DateTime> ParseClockText(const std::string& s);
+std::string ClockText(const rt::DateTime& t);
+// "L,T,R,B" safe-area insets in pixels.
+std::optional<rt::SafeAreaInsets> ParseInsets(const std::string& s);
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "game/base/PrefKeys.h"
 #include "game/core/drawing/LengthOfLine.h"
 #include "game/core/level/Level_manager.h"
+#include "game/economy/DailyCalendar.h"
 #include "game/economy/EndlessManager.h"
 #include "game/modes/LevelTableController.h"
 #include "runtime/core/Log.h"
@@ -61,6 +62,8 @@ std::optional<LevelRun> PlayLevelWithHint(App& app, int position, int vehicle, f
     }
     app.engine().ApplyPendingSceneLoad();
     app.Frame(); // start: the level and the vehicle are built
+    // A day's calendar offer would sit over the level; the demo only plays.
+    if (auto* calendar = game::DailyCalendar::instance.get()) calendar->CloseDaily();
     auto* level = game::Level_manager::instance.get();
     if (!level || position >= static_cast<int>(level->hintLevels.size())) {
         rt::Log::Warning("level demo: the level scene has no level controller or no hint for position " +

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace rt {
@@ -50,6 +51,14 @@ struct SharedState {
     int adTimeToLoad = 50;      // seconds of the ad service's next pacing interval
 };
 
+// The scene flow's run-wide state: the app-wide objects are made once per run of the app, and the
+// screen's shape is measured by the first screen adaptation.
+struct ShellState {
+    bool init = false;        // the app-wide objects exist
+    bool secondInit = false;  // the second set-up has been done
+    float screenRatio = 1.7f; // width / height; a phone until measured
+};
+
 // Written by the remote configuration start-up thread, read on the main thread.
 struct RemoteFlags {
     std::atomic<bool> enableAds{true};
@@ -60,6 +69,8 @@ struct RemoteFlags {
 struct PlatformServices {
     rt::AdNetwork* adNetwork = nullptr;
     std::filesystem::path dataFolder; // empty: nothing is kept on disk (the advertising id is not asked for)
+    // The ad units the network was set up with; the ad service takes them when its content sets none.
+    std::string interstitialUnit = {}, rewardedUnit = {}, bannerUnit = {};
 };
 
 class GameContext {
@@ -85,6 +96,7 @@ public:
     PlayerChoice player;
     SharedState shared;
     RemoteFlags remote;
+    ShellState shell;
     // The current play screen's controller; null outside play.
     PlayHost* playHost = nullptr;
 

@@ -5,9 +5,35 @@
 namespace game {
 
 RT_DECLARE_COMPONENT_REGISTRATION(LevelTableController);
+RT_DECLARE_COMPONENT_REGISTRATION(SplashScreen);
+RT_DECLARE_COMPONENT_REGISTRATION(Init);
+RT_DECLARE_COMPONENT_REGISTRATION(Menu);
+RT_DECLARE_COMPONENT_REGISTRATION(LoadScene);
+RT_DECLARE_COMPONENT_REGISTRATION(Load_l);
+RT_DECLARE_COMPONENT_REGISTRATION(Pause);
+RT_DECLARE_COMPONENT_REGISTRATION(ScreenFader);
+RT_DECLARE_COMPONENT_REGISTRATION(DontDestroyLoad);
+RT_DECLARE_COMPONENT_REGISTRATION(ScreenSizeController);
+RT_DECLARE_COMPONENT_REGISTRATION(buttonScreenPositionController);
+RT_DECLARE_COMPONENT_REGISTRATION(buttonScreenSizeController);
+RT_DECLARE_COMPONENT_REGISTRATION(fontSizeScreenController);
+RT_DECLARE_COMPONENT_REGISTRATION(CanvasSafeArea);
 
 void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_LevelTableController(registry);
+    RegisterComponent_SplashScreen(registry);
+    RegisterComponent_Init(registry);
+    RegisterComponent_Menu(registry);
+    RegisterComponent_LoadScene(registry);
+    RegisterComponent_Load_l(registry);
+    RegisterComponent_Pause(registry);
+    RegisterComponent_ScreenFader(registry);
+    RegisterComponent_DontDestroyLoad(registry);
+    RegisterComponent_ScreenSizeController(registry);
+    RegisterComponent_buttonScreenPositionController(registry);
+    RegisterComponent_buttonScreenSizeController(registry);
+    RegisterComponent_fontSizeScreenController(registry);
+    RegisterComponent_CanvasSafeArea(registry);
 }
 
 } // namespace game

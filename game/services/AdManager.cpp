@@ -52,6 +52,12 @@ bool AdManager::ConsentGiven() {
 }
 
 void AdManager::Awake() {
+    // Made from content, the service learns its units and data folder from the platform.
+    const PlatformServices& platform = GameContext::Current().platform;
+    if (interstitialAdUnitId.empty()) interstitialAdUnitId = platform.interstitialUnit;
+    if (rewardedAdUnitId.empty()) rewardedAdUnitId = platform.rewardedUnit;
+    if (bannerAdUnitId.empty()) bannerAdUnitId = platform.bannerUnit;
+    if (dataFolder.empty()) dataFolder = platform.dataFolder;
     auto& events = rt::AdNetwork::Events();
     events.initialized.Subscribe(rt::HandlerId::Of(this, &AdManager::OnSdkInitialized),
                                  [this] { OnSdkInitialized(); });

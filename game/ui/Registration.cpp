@@ -6,10 +6,24 @@ namespace game {
 
 RT_DECLARE_COMPONENT_REGISTRATION(Id);
 RT_DECLARE_COMPONENT_REGISTRATION(enableAnim);
+RT_DECLARE_COMPONENT_REGISTRATION(PlayAnimation);
+RT_DECLARE_COMPONENT_REGISTRATION(ButtonWithText);
+RT_DECLARE_COMPONENT_REGISTRATION(ParticlesFromTo);
+RT_DECLARE_COMPONENT_REGISTRATION(OpenRandomObject);
+RT_DECLARE_COMPONENT_REGISTRATION(SnapScrolling);
+RT_DECLARE_COMPONENT_REGISTRATION(IndependenceScrolling);
+RT_DECLARE_COMPONENT_REGISTRATION(ObjectSwitch);
 
 void RegisterGameUiTypes(rt::Registry& registry) {
     RegisterComponent_Id(registry);
     RegisterComponent_enableAnim(registry);
+    RegisterComponent_PlayAnimation(registry);
+    RegisterComponent_ButtonWithText(registry);
+    RegisterComponent_ParticlesFromTo(registry);
+    RegisterComponent_OpenRandomObject(registry);
+    RegisterComponent_SnapScrolling(registry);
+    RegisterComponent_IndependenceScrolling(registry);
+    RegisterComponent_ObjectSwitch(registry);
 }
 
 } // namespace game

@@ -162,6 +162,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     pointerStartLocal_ = v->ScreenToLocal(e.position);
     contentStartPos_ = content->anchoredPosition;
     dragging_ = true;
+    InvokeActions(onBeginDrag, *this);
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
@@ -179,7 +180,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) {
+    const bool was = dragging_;
     dragging_ = false;
+    if (was) InvokeActions(onEndDrag, *this);
 }
 
 void ScrollRect::OnScroll(PointerEventData& e) {
@@ -291,6 +294,8 @@ RT_REGISTER_COMPONENT(ScrollRect, "ScrollRect") {
     t.Field("movementType", &ScrollRect::movementType);
     t.Field("elasticity", &ScrollRect::elasticity);
     t.Field("inertia", &ScrollRect::inertia);
+    t.Field("onBeginDrag", &ScrollRect::onBeginDrag);
+    t.Field("onEndDrag", &ScrollRect::onEndDrag);
     t.Field("decelerationRate", &ScrollRect::decelerationRate);
     t.Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
     t.Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar);

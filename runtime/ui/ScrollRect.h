@@ -5,6 +5,7 @@
 // pull the content past the edges with growing resistance and springs it back within about
 // `elasticity` seconds; Clamped stops at the edges; Unrestricted has none. UI time is unscaled time.
 #include "runtime/core/Component.h"
+#include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/UiEvent.h"
@@ -44,6 +45,9 @@ public:
     Handle<Slider> verticalScrollbar;
 
     UiEvent<Vec2> onValueChanged; // normalized position
+    // Authored calls when a drag of the content begins and ends (snapping lists bind to these).
+    std::vector<UiAction> onBeginDrag;
+    std::vector<UiAction> onEndDrag;
 
     void Awake() override;
     void Start() override;

@@ -118,7 +118,7 @@ TEST_F(Automation, LoadFindAndRun) {
     json load = Ask({{"cmd", "load"}, {"scene", "demo"}});
     ASSERT_TRUE(Ok(load));
     EXPECT_EQ(load["scene"]["name"], "demo");
-    EXPECT_EQ(load["scene"]["index"], 0);
+    EXPECT_EQ(load["scene"]["index"], 7) << "after the game's seven scenes";
 
     json ball = Ask({{"cmd", "find"}, {"path", "Demo/Ball"}});
     ASSERT_TRUE(Ok(ball));
@@ -146,7 +146,7 @@ TEST_F(Automation, LoadFindAndRun) {
     EXPECT_EQ(missing["path"], "Demo/Nope");
 
     EXPECT_TRUE(Refused(Ask({{"cmd", "load"}, {"scene", "nowhere"}}), "nowhere"));
-    EXPECT_TRUE(Refused(Ask({{"cmd", "load"}, {"scene", 7}}), "7"));
+    EXPECT_TRUE(Refused(Ask({{"cmd", "load"}, {"scene", 99}}), "99"));
     EXPECT_TRUE(Refused(Ask({{"cmd", "load"}}), "missing \"scene\""));
     EXPECT_EQ(Ask({{"cmd", "time"}})["scene"]["name"], "demo");
     EXPECT_EQ(Quit(), 0);
@@ -324,7 +324,7 @@ TEST_F(Automation, TimeFollowsFrames) {
     json load = Ask({{"cmd", "load"}, {"scene", "demo"}});
     json t0 = Ask({{"cmd", "time"}});
     EXPECT_EQ(t0["frame"], load["frame"]);
-    EXPECT_EQ(t0["scene"], json({{"index", 0}, {"name", "demo"}}));
+    EXPECT_EQ(t0["scene"], json({{"index", 7}, {"name", "demo"}}));
     EXPECT_EQ(t0["timeScale"], 1.0);
     EXPECT_GT(t0["fixedDeltaTime"].get<double>(), 0.0);
 

@@ -238,7 +238,82 @@ def scene():
     return {"objects": objects}
 
 
+# ---------------------------------------------------------------- scene flow: pause menu, calendar, fades
+# The shell's parts of the level screen, kept apart from the level layout above: the scene's Init (the
+# app-wide objects, the back key), its fader, the pause menu the HUD's pause control opens, and the
+# daily calendar panel the level controller asks at start.
+
+def add_shell(doc):
+    import shell_ui as ui
+
+    pause_path = "PauseCanvas/PauseMenu"
+    pause = lambda m: ui.call(pause_path, "Pause", m)  # noqa: E731
+    card = ui.shadowed({"name": "Card", "components": [ui.rect((0, 0), (760, 860)), {"type": "Image", "color": "#FFFFFF"}],
+                        "children": [ui.label("Head", "PAUSED", 96, ui.INK, (0, 320), (700, 120))]})
+    entries = [("Resume", "RESUME", ui.GREEN, "ui/icon_play.png", "Resume"),
+               ("Levels", "LEVELS", ui.ACCENT, "ui/icon_grid.png", "Levels"),
+               ("Modes", "MODES", ui.PURPLE, "ui/icon_modes.png", "Modes"),
+               ("Menu", "MENU", ui.INK, "ui/icon_menu.png", "Menu")]
+    for i, (name, caption, color, picture, method) in enumerate(entries):
+        card["children"].append(ui.button(name, (0, 170 - 150 * i), (560, 124), color, caption, [pause(method)],
+                                          font=52, picture=picture))
+    pause_menu = {"name": "PauseMenu", "active": False,
+                  "components": [ui.stretch(), {"type": "Image", "color": ui.DIM}, {"type": "Pause"}],
+                  "children": [card]}
+
+    groups = ui.vehicles()
+    cal = "PauseCanvas/DailyReward/Card/"
+    tiles = []
+    for i, v in enumerate(groups["daily"]):
+        tiles.append({"name": "Day%d" % (i + 1),
+                      "components": [ui.rect((-630 + 210 * i, 10), (190, 250)), {"type": "Image", "color": ui.SOFT}],
+                      "children": [ui.label("Day", "DAY %d" % (i + 1), 34, ui.INK, (0, 90), (190, 50)),
+                                   ui.image("vehicle", (0, -20), (170, 130), "#FFFFFF", sprite=v["picture"])]})
+    result = {"name": "ClaimResult", "active": False,
+              "components": [ui.stretch(), {"type": "Image", "color": "#FFFFFF"}, {"type": "ObjectSwitch"}],
+              "children": [{"name": "Picture", "components": [ui.rect((0, 70), (420, 300))]},
+                           ui.label("Text", "YOU GOT A SKATE!", 72, ui.GREEN, (0, -140), (1400, 100)),
+                           ui.button("Ok", (0, -280), (420, 120), ui.GREEN, "RIDE ON",
+                                     [ui.call("DailyCalendar", "DailyCalendar", "CloseDaily")], font=52)]}
+    calendar_card = ui.shadowed({"name": "Card", "components": [ui.rect((0, 0), (1560, 800)),
+                                                               {"type": "Image", "color": "#FFFFFF"}],
+                                 "children": [ui.label("Head", "DAILY REWARD", 84, ui.INK, (0, 310), (1200, 110)),
+                                              ui.label("Sub", "A NEW VEHICLE EVERY DAY", 36, "#5A636C", (0, 235),
+                                                       (1200, 60)),
+                                              ui.button("Close", (-24, -24), (96, 96), ui.INK, "",
+                                                        [ui.call("DailyCalendar", "DailyCalendar", "CloseDaily")],
+                                                        (1, 1), picture="ui/icon_close.png", pivot=(1, 1))]
+                                 + tiles +
+                                 [ui.button("Claim", (0, -280), (480, 130), ui.GOLD, "CLAIM",
+                                            [ui.call("DailyCalendar", "DailyCalendar", "Claim"),
+                                             ui.call(cal + "ClaimResult", "ObjectSwitch", "Show")],
+                                            font=56, picture="ui/icon_gift.png"),
+                                  result]})
+    calendar_panel = {"name": "DailyReward", "active": False,
+                      "components": [ui.stretch(), {"type": "Image", "color": ui.DIM}], "children": [calendar_card]}
+    calendar = {"name": "DailyCalendar", "components": [{
+        "type": "DailyCalendar", "dailyReward": "PauseCanvas/DailyReward",
+        "dailyRewarded": [cal + "Day%d" % (i + 1) for i in range(len(groups["daily"]))],
+        "dailyClaim": ui.GOLD, "claimPanelImage": cal + "ClaimResult/Picture",
+        "claimPanelText": cal + "ClaimResult/Text", "claimButton": cal + "Claim"}]}
+    overlay = {"name": "PauseCanvas",
+               "components": [{"type": "Canvas", "sortingOrder": 30},
+                              {"type": "CanvasSafeArea", "SafeAreaRect": "PauseCanvas/Safe"}],
+               "children": [pause_menu, calendar_panel, {"name": "Safe", "components": [ui.stretch()]}]}
+
+    objects = doc["objects"]
+    # The HUD's pause control opens the pause menu.
+    for o in objects:
+        if o["name"] == "Canvas":
+            for child in o["children"]:
+                if child["name"] == "Pause":
+                    child["components"][2]["onClick"] = [pause("Show")]
+    # Init first, so every other object wakes with the normal time scale and step.
+    doc["objects"] = [ui.init(True, [pause("Toggle")])] + objects + [calendar, overlay, ui.fader()]
+    return doc
+
+
 if __name__ == "__main__":
     out = os.path.join(CONTENT, "scenes", "level.json")
-    write_json(out, scene())
+    write_json(out, add_shell(scene()))
     print("wrote", os.path.relpath(out, ROOT))

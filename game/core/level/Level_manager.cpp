@@ -5,6 +5,7 @@
 #include "game/core/level/FinishTrigger.h"
 #include "game/core/level/UIManager.h"
 #include "game/core/level/VFXController.h"
+#include "game/economy/DailyCalendar.h"
 #include "game/economy/EndlessManager.h"
 #include "game/economy/IdleCash.h"
 #include "game/economy/MultiplyVariables.h"
@@ -138,7 +139,7 @@ void Level_manager::Update() {
 }
 
 void Level_manager::DailyReward() {
-    // The daily calendar arrives with the economy screens; until then there is nothing to check.
+    if (DailyCalendar::instance) DailyCalendar::instance->DailyReward();
 }
 
 // ---------------------------------------------------------------- level order

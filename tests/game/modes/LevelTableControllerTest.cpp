@@ -85,21 +85,28 @@ TEST_F(LevelTable, GetMaxLevelReadsTheVehiclesOwnKey) {
     EXPECT_EQ(LevelTableController::GetMaxLevel(7), 0) << "no key";
 }
 
-TEST_F(LevelTable, PlayLastLevelOfTheCarPlaysItsHighestLevelOrStartsOverAfterTheLast) {
+// A vehicle starts over at the first level only once it has finished the last one (its stars are
+// stored); having only reached the last level, it plays that level.
+TEST_F(LevelTable, PlayLastLevelOfTheCarPlaysItsHighestLevelOrStartsOverAfterFinishingTheLast) {
     struct Case {
         int car;
         const char* key;
         int stored;
+        const char* finishedKey; // the last level's star key, or null
         int curlevel;
     };
     const Case cases[] = {
-        {3, "maxlevel3", 148, 148}, {3, "maxlevel3", 149, 0}, {3, "maxlevel3", 160, 0},
-        {0, "maxlevel", 12, 12},    {0, "maxlevel", 149, 0},
+        {3, "maxlevel3", 148, nullptr, 148},        {3, "maxlevel3", 149, nullptr, 149},
+        {3, "maxlevel3", 149, "3level149stars", 0}, {3, "maxlevel3", 160, "3level149stars", 0},
+        {3, "maxlevel3", 160, nullptr, 149},        {0, "maxlevel", 12, nullptr, 12},
+        {0, "maxlevel", 149, "level149stars", 0},   {0, "maxlevel", 149, "3level149stars", 149},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored) + " finished " +
+                     (c.finishedKey ? c.finishedKey : "-"));
         prefs->DeleteAll();
         prefs->SetInt(c.key, c.stored);
+        if (c.finishedKey) prefs->SetInt(c.finishedKey, 0);
         LevelTableController::loadVehicleId = -1;
         table->PlayLastLevelOfTheCar(c.car);
         EXPECT_EQ(Pref("curlevel"), c.curlevel);
@@ -112,12 +119,24 @@ TEST_F(LevelTable, PlayLastLevelOfTheCarPlaysItsHighestLevelOrStartsOverAfterThe
     EXPECT_EQ(table->lev, kLevelScene);
 }
 
+TEST_F(LevelTable, PlayLastLevelPlaysTheLastLevelOfAVehicleThatReachedButDidNotFinishIt) {
+    Row({"0", "1"});
+    prefs->SetInt("lastVehicle", 1);
+    prefs->SetInt("maxlevel1", 149);
+    prefs->SetInt("maxlevel", 3);
+    table->PlayLastLevel();
+    EXPECT_EQ(Pref("curlevel"), 149);
+    EXPECT_EQ(Pref("lastVehicle"), 1);
+}
+
 TEST_F(LevelTable, PlayLastLevelSwitchesToTheFirstVehicleInTheRowWithLevelsLeft) {
     // Vehicle 5 comes before vehicle 2 in the row, so row order, not id order, decides.
     Row({"0", "1", "5", "2"});
     prefs->SetInt("lastVehicle", 1);
     prefs->SetInt("maxlevel", 149);
+    prefs->SetInt("level149stars", 2);
     prefs->SetInt("maxlevel1", 149);
+    prefs->SetInt("1level149stars", 3);
     prefs->SetInt("maxlevel5", 20);
     prefs->SetInt("maxlevel2", 3);
 
@@ -147,8 +166,11 @@ TEST_F(LevelTable, PlayLastLevelFallsBackToTheFirstLevelWhenEveryVehicleHasFinis
     Row({"0", "1", "4"});
     prefs->SetInt("lastVehicle", 1);
     prefs->SetInt("maxlevel", 149);
+    prefs->SetInt("level149stars", 1);
     prefs->SetInt("maxlevel1", 150);
+    prefs->SetInt("1level149stars", 0);
     prefs->SetInt("maxlevel4", 149);
+    prefs->SetInt("4level149stars", 3);
 
     table->PlayLastLevel();
     EXPECT_EQ(Pref("curlevel"), 0);
@@ -162,6 +184,7 @@ TEST_F(LevelTable, PlayLastLevelSkipsButtonsWithoutAVehicleId) {
     engine.CreateObject("Spacer", &row->transform());
     Row({"x", "3"});
     prefs->SetInt("maxlevel", 149);
+    prefs->SetInt("level149stars", 3);
     table->PlayLastLevel();
     EXPECT_EQ(Pref("curlevel"), 0);
     EXPECT_EQ(Pref("lastVehicle"), 3);
@@ -200,6 +223,7 @@ TEST_F(LevelTable, OnTheLevelScreenItTakesOverAtTheEndOfTheListAndOnAVehicleChoi
     Run(0.05f); // both start
     table->count = 10;
     prefs->SetInt("maxlevel", 9); // vehicle 0 finished the list
+    prefs->SetInt("level9stars", 2);
     prefs->SetInt("maxlevel2", 6);
     Row({"0", "2"});
     const std::size_t since = rt::Log::Count();

@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""Writes the scenes around the level screen and the build list: python3 tools/scenes/make_shell_scenes.py
+
+content/scenes/splash.json, menu.json, modes.json, the coming-soon scenes sandbox.json, chaos.json and
+endless.json, their templates under content/templates/ui/ and services/, and content/scenes/build.json.
+The vehicle pictures come from content/vehicles/vehicles.json and the level count from
+content/levels/sequence.json, so the table always matches the content."""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, HERE)
+from jsonfile import write_json  # noqa: E402
+from shell_ui import (ACCENT, CONTENT, DIM, GOLD, GREEN, INK, ORANGE, PANEL, PAPER, PURPLE, RED, ROOT,  # noqa: E402
+                      SOFT, button, call, camera, fader, image, init, label, rect, shadowed, stretch, text,
+                      vehicles)
+
+# Scene indices: the level screen must stay 4.
+BUILD = [("splash", "scenes/splash.json"), ("menu", "scenes/menu.json"), ("modes", "scenes/modes.json"),
+         ("sandbox", "scenes/sandbox.json"), ("level", "scenes/level.json"), ("chaos", "scenes/chaos.json"),
+         ("endless", "scenes/endless.json"), ("demo", "scenes/demo.json"),
+         ("render_demo", "scenes/render_demo.json"), ("showcase", "scenes/showcase.json")]
+SCENE = {name: i for i, (name, _) in enumerate(BUILD)}
+
+
+def canvas(children, safe_children=(), order=0):
+    """A canvas whose "Safe" panel follows the screen's safe area; controls go there."""
+    safe = {"name": "Safe", "components": [stretch()], "children": list(safe_children)}
+    return {"name": "Canvas",
+            "components": [{"type": "Canvas", "sortingOrder": order},
+                           {"type": "CanvasSafeArea", "SafeAreaRect": "Canvas/Safe"}],
+            "children": list(children) + [safe]}
+
+
+def adapt_camera(cam):
+    cam["components"].append({"type": "ScreenSizeController"})
+    return cam
+
+
+def drawn_line(name, pos, width, angle, color=INK, thickness=16):
+    """A stroke like the player's lines, for decoration."""
+    o = image(name, pos, (width, thickness), color)
+    o["rotation"] = angle
+    return o
+
+
+def title(pos, size=190, color=INK):
+    return {"name": "Title",
+            "components": [rect(pos, (1400, size + 40), (0.5, 1)), text("QUILLRUN", size, color),
+                           {"type": "fontSizeScreenController", "phoneSize": size, "tabletSize": int(size * 1.15)}],
+            "children": [drawn_line("Underline", (40, -size * 0.55), 760, -2, RED, 18)]}
+
+
+# ---------------------------------------------------------------- templates
+
+def services():
+    sound = {"name": "SoundController",
+             "components": [{"type": "AudioSource", "playOnAwake": False, "loop": True, "volume": 0.6,
+                             "clip": "music/theme.ogg"},
+                            {"type": "SoundController"}, {"type": "DontDestroyLoad"}]}
+    ads = {"name": "AdManager", "components": [{"type": "AdManager"}, {"type": "DontDestroyLoad"}]}
+    return {"services/sound_controller.json": sound, "services/ad_manager.json": ads}
+
+
+def level_button():
+    def slot(i, x, y):
+        return image(str(i), (x, y), (46, 46), "#FFFFFF55", sprite="ui/star.png",
+                     children=[{"name": "Star", "active": False,
+                                "components": [stretch(), {"type": "Image", "sprite": "ui/star_gold.png",
+                                                           "raycastTarget": False}]}])
+    lock = image("Lock", (0, 0), (170, 170), "#1B1B1FCC", active=False,
+                 children=[image("Icon", (0, 6), (76, 76), "#FFFFFF", sprite="ui/icon_lock.png")])
+    return {"name": "LevelButton",
+            "components": [rect((0, 0), (170, 170)), {"type": "Image", "color": ACCENT},
+                           {"type": "Button"}],
+            "children": [label("Text", "1", 66, "#FFFFFF", (0, 20), (170, 100)),
+                         slot(1, -50, -48), slot(2, 0, -56), slot(3, 50, -48), lock]}
+
+
+def vehicle_button():
+    return {"name": "VehicleButton",
+            "components": [rect((0, 0), (180, 150)), {"type": "Image", "color": PAPER}, {"type": "Button"},
+                           {"type": "Id", "id": "0"}],
+            "children": [image("Picture", (0, 0), (160, 120), "#FFFFFF", sprite="vehicles/pictures/sled.png")]}
+
+
+TIPS = [("tip_draw", "DRAW", "Draw the road with your finger.", "ui/icon_eraser.png", ACCENT),
+        ("tip_ride", "RIDE", "Lift it and the ride begins.", "ui/icon_play.png", GREEN),
+        ("tip_stars", "STARS", "Less ink, more stars and coins.", "ui/star.png", GOLD),
+        ("tip_bounce", "BOUNCE", "The red pencil draws bouncy ground.", "ui/icon_restart.png", RED)]
+
+
+def tip_card(name, head, line, picture, color):
+    badge = image("Badge", (30, 0), (120, 120), color, (0, 0.5),
+                  children=[image("Icon", (0, 0), (76, 76), "#FFFFFF", sprite=picture)])
+    body = {"name": "Text", "components": [rect((170, -25), (420, 100), (0, 0.5), (0, 0.5)),
+                                           dict(text(line, 30, INK, 3), wrap=True)]}
+    return shadowed({"name": name.title().replace("_", ""),
+                     "components": [rect((0, 0), (640, 190)), {"type": "Image", "color": PANEL}],
+                     "children": [badge, dict(label("Head", head, 42, color), components=[rect((170, 45), (420, 56), (0, 0.5), (0, 0.5)),
+                                                                                text(head, 42, color, 3)]), body]})
+
+
+# ---------------------------------------------------------------- scenes
+
+def splash():
+    return {"objects": [
+        init(False), adapt_camera(camera(INK)),
+        canvas([], [
+            {"name": "Title", "components": [rect((0, 60), (1400, 260)), text("QUILLRUN", 220, "#FFFFFF")],
+             "children": [drawn_line("Underline", (60, -130), 820, -2, RED, 22)]},
+            label("Tagline", "DRAW THE ROAD. RIDE IT HOME.", 44, SOFT, (0, -170), (1400, 80)),
+        ]),
+        {"name": "Splash", "components": [{"type": "SplashScreen", "level": SCENE["menu"], "timeForLoad": 1.5}]},
+        fader(),
+    ]}
+
+
+def menu():
+    groups = vehicles()
+    pictures = [v["picture"] for v in groups["daily"]]
+    showcase = {"name": "Showcase", "components": [rect((-560, 40), (460, 360)),
+                                                   {"type": "OpenRandomObject",
+                                                    "openObjects": ["Canvas/Safe/Showcase/%s" % v["name"]
+                                                                    for v in groups["daily"]]}],
+                "children": [drawn_line("Road", (0, -150), 520, 8)] +
+                            [image(v["name"], (0, 0), (400, 300), "#FFFFFF", sprite=p, active=False)
+                             for v, p in zip(groups["daily"], pictures)]}
+    play = button("Play", (0, -20), (600, 200), GREEN, "PLAY", [], font=96,
+                  extra=[{"type": "Animation", "clips": ["anim/press.json", "anim/breathe.json"],
+                          "clip": "breathe", "playAutomatically": True},
+                         {"type": "PlayAnimation"},
+                         {"type": "buttonScreenSizeController"}],
+                  children=[image("Arrow", (180, 0), (84, 84), "#FFFFFF", sprite="ui/icon_play.png",
+                                  children=[]) | {"components": [rect((180, 0), (84, 84)),
+                                                                 {"type": "Image", "color": "#FFFFFF",
+                                                                  "sprite": "ui/icon_play.png",
+                                                                  "raycastTarget": False},
+                                                                 {"type": "ButtonWithText",
+                                                                  "textForButton": "Canvas/Safe/Play/Label",
+                                                                  "multiplier": 27.5, "offset": 70}]}])
+    play["components"][2]["onClick"] = [call("Canvas/Safe/Play", "PlayAnimation", "PlayAnim", "press"),
+                                        call("Menu", "Menu", "Play")]
+    sound_on = button("SoundOn", (-40, -40), (120, 120), INK, "", [call("Canvas/Safe/Sound", "DisableSound", "Disable")],
+                      (1, 1), picture="ui/icon_sound_on.png", pivot=(1, 1))
+    sound_off = button("SoundOff", (-40, -40), (120, 120), "#8A939C", "",
+                       [call("Canvas/Safe/Sound", "DisableSound", "Enable")], (1, 1), picture="ui/icon_sound_off.png",
+                       pivot=(1, 1))
+    sound = {"name": "Sound", "components": [stretch(), {"type": "DisableSound",
+                                                         "enableSoundButton": "Canvas/Safe/Sound/SoundOn",
+                                                         "disableSoundButton": "Canvas/Safe/Sound/SoundOff"}],
+             "children": [sound_on, sound_off]}
+    content = "Canvas/Safe/Tips/Content"
+    tips = {"name": "Tips",
+            "components": [rect((0, 110), (1500, 250), (0.5, 0)),
+                           {"type": "ScrollRect", "content": content, "horizontal": True, "vertical": False,
+                            "movementType": 0, "inertia": True, "decelerationRate": 0.135,
+                            "onBeginDrag": [call(content, "SnapScrolling", "Scrolling", True)],
+                            "onEndDrag": [call(content, "SnapScrolling", "Scrolling", False)]},
+                           {"type": "Image", "color": "#00000000", "raycastTarget": True}],
+            "children": [{"name": "Content",
+                          "components": [rect((0, 0), (640, 190)),
+                                         {"type": "SnapScrolling",
+                                          "panTemplates": ["templates/ui/%s.json" % t[0] for t in TIPS],
+                                          "panOffset": 60, "snapSpeed": 8, "scaleOffset": 0.6, "scaleSpeed": 12,
+                                          "scrollView": "Canvas/Safe/Tips", "sandbox": False}]}]}
+    hint = label("SwipeHint", "SWIPE FOR TIPS", 28, "#8A939C", (0, 40), (600, 40), (0.5, 0))
+    decor = [drawn_line("Stroke1", (-700, -470), 900, 6, INK, 14), drawn_line("Stroke2", (520, -430), 1100, -4, RED, 14)]
+    return {"objects": [
+        init(False), adapt_camera(camera()),
+        {"name": "Menu", "components": [{"type": "Menu"}]},
+        canvas(decor, [title((0, -60)), showcase, play, sound, tips, hint]),
+        fader(),
+    ]}
+
+
+def mode_card(name, x, color, caption, subtitle, picture, actions, lock_text=None):
+    kids = [image("Icon", (0, 70), (170, 170), "#FFFFFF", sprite=picture),
+            label("Label", caption, 62, "#FFFFFF", (0, -80), (360, 80)),
+            label("Sub", subtitle, 30, "#FFFFFFCC", (0, -140), (360, 50))]
+    if lock_text:
+        kids.append(image("Lock", (0, 0), (360, 460), "#1B1B1FB0",
+                          children=[image("Icon", (0, 40), (120, 120), "#FFFFFF", sprite="ui/icon_lock.png"),
+                                    label("Label", lock_text, 36, "#FFFFFF", (0, -70), (360, 60))]))
+    card = button(name, (x, 40), (360, 460), color, "", actions, children=kids,
+                  extra=[{"type": "buttonScreenSizeController"}])
+    return shadowed(card)
+
+
+def modes():
+    groups = vehicles()
+    seq = json.load(open(os.path.join(CONTENT, "levels", "sequence.json")))
+    count = len(seq["levels"])
+    table = "LevelTable"
+    safe = "Canvas/Safe/"
+    t = lambda m, a=None: call(table, "LevelTableController", m, a)  # noqa: E731
+    cards = [
+        mode_card("LevelsMode", -600, GREEN, "LEVELS", "%d TO RIDE" % count, "ui/icon_grid.png", [t("OpenLevels")]),
+        mode_card("Sandbox", -200, ORANGE, "SANDBOX", "DRAW FREELY", "ui/icon_eraser.png",
+                  [call("Loader", "LoadScene", "Load", SCENE["sandbox"])], "LEVEL 30"),
+        mode_card("Chaos", 200, RED, "CHAOS", "SANDBOX GONE WILD", "ui/icon_modes.png",
+                  [call("Loader", "LoadScene", "Load", SCENE["chaos"])], "LEVEL 50"),
+        mode_card("Endless", 600, PURPLE, "ENDLESS", "HOW FAR CAN YOU GO", "ui/icon_skip.png",
+                  [call("Loader", "LoadScene", "Load", SCENE["endless"])]),
+    ]
+    shadow = {"name": "Shadow", "active": False,
+              "components": [stretch(), {"type": "Image", "color": DIM}, {"type": "Button", "onClick": [t("CloseLevels")],
+                                                                         "pressedColor": [1, 1, 1, 1]}]}
+    grid_content = safe + "Levels/Grid/Content"
+    levels = shadowed({"name": "Levels", "active": False,
+                       "components": [rect((0, 120), (1360, 780)), {"type": "Image", "color": PANEL}],
+                       "children": [
+                           label("Head", "LEVELS", 64, INK, (0, -60), (800, 90), (0.5, 1)),
+                           button("Close", (-24, -24), (96, 96), INK, "", [t("CloseLevels")], (1, 1),
+                                  picture="ui/icon_close.png", pivot=(1, 1)),
+                           {"name": "Grid",
+                            "components": [rect((0, -60), (1280, 630)),
+                                           {"type": "ScrollRect", "content": grid_content, "horizontal": False,
+                                            "vertical": True, "movementType": 1},
+                                           {"type": "Image", "color": "#00000000", "raycastTarget": True}],
+                            "children": [{"name": "Content",
+                                          "components": [rect((0, 0), (1200, 200), (0.5, 1))]}]}]})
+    row_content = safe + "VehicleBar/Row/Vehicles"
+    bar = {"name": "VehicleBar",
+           "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                           "anchoredPosition": [0, 0], "sizeDelta": [0, 220]},
+                          {"type": "Image", "color": PANEL}],
+           "children": [label("Head", "VEHICLE", 40, INK, (40, 0), (240, 80), (0, 0.5)),
+                        {"name": "Row",
+                         "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                         "pivot": [0.5, 0.5], "anchoredPosition": [140, 0], "sizeDelta": [-320, -30]},
+                                        {"type": "ScrollRect", "content": row_content, "horizontal": True,
+                                         "vertical": False, "movementType": 2},
+                                        {"type": "Image", "color": "#00000000", "raycastTarget": True}],
+                         "children": [{"name": "Vehicles",
+                                       "components": [rect((0, 0), (200, 150), (0, 0.5), (0, 0.5))]}]}]}
+    bar["children"][0]["components"][0]["pivot"] = [0, 0.5]
+    top = [button("Back", (40, -40), (120, 120), INK, "", [t("Back")], (0, 1), picture="ui/icon_back.png",
+                  pivot=(0, 1)),
+           {"name": "Title", "components": [rect((0, -40), (900, 120), (0.5, 1), (0.5, 1)), text("PLAY", 84, INK),
+                                           {"type": "fontSizeScreenController", "phoneSize": 84, "tabletSize": 96}]}]
+    daily = [v["picture"] for v in groups["daily"]]
+    level = [v["picture"] for v in groups["level"]]
+    coin = [v["picture"] for v in groups["coin"]]
+    table_obj = {"name": table, "components": [
+        {"type": "LevelTableController", "isModes": True, "count": count, "lev": SCENE["level"],
+         "shadow": safe + "Shadow", "levels": safe + "Levels", "levelTemplate": "templates/ui/level_button.json",
+         "content": grid_content, "sandboxButton": safe + "Sandbox", "chaosButton": safe + "Chaos",
+         "sandboxLock": safe + "Sandbox/Lock", "chaosLock": safe + "Chaos/Lock",
+         "buttonContainer": row_content, "vehicleButtonTemplate": "templates/ui/vehicle_button.json",
+         "vehicleDailySprites": daily, "vehicleLevelsSprites": level, "vehicleChaosSprites": coin,
+         "activeColor": GOLD, "deactiveColor": PAPER,
+         "numbersForUnlockCars": [v["unlock"] for v in groups["level"]]},
+        {"type": "DailyRewardChecker"}]}
+    return {"objects": [
+        init(True, [t("Back")]), adapt_camera(camera()),
+        {"name": "Loader", "components": [{"type": "LoadScene"}]},
+        table_obj,
+        canvas([], cards + [top[1], shadow, levels, top[0], bar]),
+        fader(),
+    ]}
+
+
+def coming_soon(name, caption, line, color):
+    back = [call("Loader", "LoadScene", "Load", SCENE["modes"])]
+    card = shadowed({"name": "Card", "components": [rect((0, 20), (1100, 620)), {"type": "Image", "color": PANEL}],
+                     "children": [image("Band", (0, -20), (1100, 40), color, (0.5, 1), pivot=(0.5, 1)),
+                                  label("Head", caption, 110, color, (0, 150), (1000, 140)),
+                                  label("Soon", "COMING SOON", 60, INK, (0, 20), (1000, 90)),
+                                  dict(label("Line", line, 36, "#5A636C", (0, -80), (900, 110)),
+                                       components=[rect((0, -80), (900, 110)), dict(text(line, 36, "#5A636C"),
+                                                                                    wrap=True)]),
+                                  button("Back", (0, -215), (460, 130), INK, "BACK", back, font=52,
+                                         picture="ui/icon_back.png")]})
+    return {"objects": [
+        init(True, back), adapt_camera(camera()),
+        {"name": "Loader", "components": [{"type": "LoadScene"}]},
+        canvas([], [card]),
+        fader(),
+    ]}
+
+
+def main():
+    out = {}
+    templates = services()
+    templates["ui/level_button.json"] = level_button()
+    templates["ui/vehicle_button.json"] = vehicle_button()
+    for tip in TIPS:
+        templates["ui/%s.json" % tip[0]] = tip_card(*tip)
+    for path, doc in templates.items():
+        out[os.path.join(CONTENT, "templates", path)] = doc
+    out[os.path.join(CONTENT, "scenes", "splash.json")] = splash()
+    out[os.path.join(CONTENT, "scenes", "menu.json")] = menu()
+    out[os.path.join(CONTENT, "scenes", "modes.json")] = modes()
+    out[os.path.join(CONTENT, "scenes", "sandbox.json")] = coming_soon(
+        "sandbox", "SANDBOX", "Draw anything, drop a vehicle and scrub the ride back and forth.", ORANGE)
+    out[os.path.join(CONTENT, "scenes", "chaos.json")] = coming_soon(
+        "chaos", "CHAOS", "The sandbox with wilder pieces to play with.", RED)
+    out[os.path.join(CONTENT, "scenes", "endless.json")] = coming_soon(
+        "endless", "ENDLESS", "Ride on over obstacles that never end.", PURPLE)
+    out[os.path.join(CONTENT, "scenes", "build.json")] = {
+        "scenes": [{"name": n, "file": f} for n, f in BUILD]}
+    for path, doc in out.items():
+        write_json(path, doc)
+        print("wrote", os.path.relpath(path, ROOT))
+
+
+if __name__ == "__main__":
+    main()
