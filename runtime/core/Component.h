@@ -3,8 +3,10 @@
 #include "runtime/core/Handle.h"
 #include "runtime/core/Routine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +81,13 @@ public:
     // than a dynamic_cast there.
     virtual Renderer* AsRenderer() { return nullptr; }
 
+    // Components come from slabs kept per size (ComponentStorage.cpp): one type's components sit
+    // side by side in creation order, so the per-frame hook walks read memory in sequence.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
+
     // Shorthands for the object's searches.
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -89,7 +98,7 @@ private:
     friend class Object;
     Object* object_ = nullptr;
     const std::string* typeName_ = nullptr;
-    uint32_t hooks_ = 0;
+    uint8_t hooks_ = 0; // HookBits; a byte keeps the component, and so each hook walk, smaller
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

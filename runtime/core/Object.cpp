@@ -30,7 +30,7 @@ void Object::RefreshActiveInHierarchy() {
 void Object::Attach(std::unique_ptr<Component> c, const std::string& typeName, uint32_t hooks) {
     c->object_ = this;
     c->typeName_ = &engine_.InternTypeName(typeName);
-    c->hooks_ = hooks;
+    c->hooks_ = static_cast<uint8_t>(hooks);
     Component& ref = *c;
     components_.push_back(std::move(c));
     engine_.OnComponentAttached(ref);
