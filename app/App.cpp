@@ -1,12 +1,15 @@
 #include "app/App.h"
 
+#include "game/Registration.h"
 #include "game/economy/EndlessManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/services/SoundController.h"
+#include "runtime/Registration.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
+#include "runtime/content/Registry.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Graphic.h"
@@ -23,6 +26,9 @@
 #include <thread>
 
 namespace app {
+
+RT_DECLARE_COMPONENT_REGISTRATION(DemoBall);
+RT_DECLARE_COMPONENT_REGISTRATION(DemoClock);
 
 App::App(const Options& options) : options_(options) {}
 
@@ -44,6 +50,11 @@ App::~App() {
 }
 
 bool App::Init() {
+    // Every component type content may name, before any content is read.
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
+    game::RegisterGameTypes(rt::Registry::Get());
+    RegisterComponent_DemoBall(rt::Registry::Get());
+    RegisterComponent_DemoClock(rt::Registry::Get());
     if (options_.seed) rt::Random::InitState(*options_.seed);
     if (options_.culture && !rt::Culture::SetCurrent(*options_.culture)) {
         std::fprintf(stderr, "quillrun: unknown culture '%s'\n", options_.culture->c_str());

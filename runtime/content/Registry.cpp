@@ -71,15 +71,19 @@ Registry& Registry::Get() {
     return r;
 }
 
+bool Registry::IsNew(const std::string& name, const std::type_info& cppType) const {
+    auto it = types_.find(name);
+    if (it == types_.end()) return true;
+    if (*it->second->cppType != cppType)
+        Log::Error("Component type '" + name + "' is already registered for another C++ type; keeping the first");
+    return false;
+}
+
 void Registry::Insert(std::unique_ptr<TypeInfo> info) {
     for (const auto& f : info->fields)
         if (f.name == "type" || f.name == "enabled" || f.name == "comment")
             Log::Warning("Component type '" + info->name + "' registers a field named '" + f.name +
                          "', which content files use for themselves; it cannot be set from content");
-    if (types_.count(info->name)) {
-        Log::Warning("Component type '" + info->name + "' registered twice; keeping the first");
-        return;
-    }
     std::string key = info->name;
     types_.emplace(std::move(key), std::move(info));
 }

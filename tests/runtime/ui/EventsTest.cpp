@@ -2,6 +2,7 @@
 // interactable, authored actions against run-time listeners) and several touches at once.
 #include "UiTestSupport.h"
 
+#include "runtime/Registration.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
 #include "runtime/ui/Button.h"
@@ -20,15 +21,18 @@ public:
     void Name(std::string s) { last = std::move(s); }
 };
 
-} // namespace uitest
-
-RT_REGISTER_COMPONENT(uitest::ActionLog, "UiTestActionLog") {
-    t.Method("Add", &uitest::ActionLog::Add);
-    t.Method("Name", &uitest::ActionLog::Name);
+RT_REGISTER_COMPONENT(ActionLog, "UiTestActionLog") {
+    t.Method("Add", &ActionLog::Add);
+    t.Method("Name", &ActionLog::Name);
 }
 
-namespace uitest {
 namespace {
+
+// The button scene names the runtime's UI types and the action log.
+void RegisterButtonSceneTypes() {
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
+    RegisterComponent_ActionLog(rt::Registry::Get());
+}
 
 constexpr int kW = 960, kH = 540; // 0.5 px per canvas unit
 
@@ -196,6 +200,7 @@ const char* kButtonScene = R"({"objects": [{
         {"target": "Menu/Log", "component": "UiTestActionLog", "method": "Name", "arg": "play"}]}]}]}]})";
 
 TEST(UiButton, AuthoredActionsSurviveRemoveAllListeners) {
+    RegisterButtonSceneTypes();
     UiWorld world(kW, kH);
     auto file = rt::ContentLoader::PrepareText("menu", kButtonScene);
     ASSERT_TRUE(file) << rt::ContentLoader::LastError();
@@ -245,6 +250,7 @@ TEST(UiButton, BadAuthoredActionsAreRejectedWhenRead) {
         {"missing target", "\"target\": \"Menu/Log\", \"component\": \"UiTestActionLog\", \"method\": \"Add\"",
          "\"target\": \"Menu/Gone\", \"component\": \"UiTestActionLog\", \"method\": \"Add\"", "Menu/Gone"},
     };
+    RegisterButtonSceneTypes();
     rt::Engine engine;
     for (const auto& c : cases) {
         std::string text = kButtonScene;
