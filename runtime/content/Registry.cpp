@@ -104,7 +104,7 @@ std::vector<std::string> Registry::Names() const {
 Component* Registry::AddTo(Object& obj, std::string_view typeName) const {
     const TypeInfo* t = Find(typeName);
     if (!t) return nullptr;
-    return obj.AddComponent(t->create(), t->name, t->hooks);
+    return obj.AddComponent(t->create(), t->name, t->hooks, t->walks);
 }
 
 bool CallOperation(Component& c, std::string_view method, const Json& arg, std::string& error) {

@@ -48,7 +48,8 @@ struct TypeInfo {
     std::string name;
     const std::type_info* cppType = nullptr;
     uint32_t hooks = 0;
-    std::function<std::unique_ptr<Component>()> create;
+    const detail::HookWalks* walks = nullptr; // the frame walks for exactly this type
+    std::function<std::unique_ptr<Component>()> create; // makes exactly this type
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     // Extra state for the automation driver's object answers (text, fill, colour, points...).
@@ -157,6 +158,7 @@ public:
         info->name = std::move(name);
         info->cppType = &typeid(T);
         info->hooks = detail::HooksOf<T>();
+        info->walks = &detail::kHookWalks<T>;
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         detail::SetTypeName(typeid(T), info->name);
         TypeBuilder<T> b(*info);
