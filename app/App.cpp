@@ -5,6 +5,7 @@
 #include "game/services/AdManager.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/services/SoundController.h"
+#include "runtime/Registration.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
@@ -27,6 +28,9 @@
 
 namespace app {
 
+RT_DECLARE_COMPONENT_REGISTRATION(DemoBall);
+RT_DECLARE_COMPONENT_REGISTRATION(DemoClock);
+
 App::App(const Options& options) : options_(options) {}
 
 App::~App() {
@@ -48,6 +52,11 @@ App::~App() {
 }
 
 bool App::Init() {
+    // Every component type content may name, before any content is read.
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
+    game::RegisterGameTypes(rt::Registry::Get());
+    RegisterComponent_DemoBall(rt::Registry::Get());
+    RegisterComponent_DemoClock(rt::Registry::Get());
     if (options_.seed) rt::Random::InitState(*options_.seed);
     if (options_.culture && !rt::Culture::SetCurrent(*options_.culture)) {
         std::fprintf(stderr, "quillrun: unknown culture '%s'\n", options_.culture->c_str());
@@ -66,7 +75,6 @@ bool App::Init() {
         std::fprintf(stderr, "quillrun: data folder %s cannot be created\n", dataDir_.string().c_str());
         return false;
     }
-    game::RegisterGameTypes(rt::Registry::Get());
     context_ = std::make_unique<game::GameContext>(rt::PrefStore::Open(dataDir_ / "prefs.db"),
                                                    game::PlatformServices{nullptr, dataDir_});
     rt::PrefStore::SetCurrent(&context_->prefs());

@@ -4,11 +4,14 @@
 // share of the 16.67 ms a frame has at 60 frames per second.
 #include "Ratio.h"
 
+#include "game/Registration.h"
 #include "game/core/drawing/Line.h"
 #include "game/core/drawing/LineCreator.h"
 #include "game/core/level/Level_manager.h"
+#include "runtime/Registration.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
+#include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
@@ -41,6 +44,8 @@ struct LevelScreen {
 
     LevelScreen() {
         rt::Log::SetEcho(false);
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
+        game::RegisterGameTypes(rt::Registry::Get());
         rt::SetContentRoot(QR_CONTENT_DIR);
         rt::PrefStore::SetCurrent(prefs.get());
         rt::Input::Reset();

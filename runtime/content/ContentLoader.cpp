@@ -276,7 +276,7 @@ void ApplyComponents(Object& obj, const Json& list, BuildContext& ctx, const std
                 slot = nullptr;
                 break;
             }
-        if (!c) c = obj.AddComponent(type->create(), type->name, type->hooks);
+        if (!c) c = obj.AddComponent(type->create(), type->name, type->hooks, type->walks);
         ReadContext rc;
         rc.file = ctx.file;
         rc.resolve = [&ctx](std::string_view p) { return ctx.Resolve(p); };
@@ -475,7 +475,7 @@ Object* CloneTree(Engine& engine, Object& src, Transform* parent, ObjectRemap& r
                          "' is not registered and was not copied");
             continue;
         }
-        Component* nc = dst->AddComponent(type->create(), type->name, type->hooks);
+        Component* nc = dst->AddComponent(type->create(), type->name, type->hooks, type->walks);
         nc->SetEnabled(c->enabled());
         pairs.push_back({nc, c.get()});
     }

@@ -77,18 +77,20 @@ Registry& Registry::Get() {
     return r;
 }
 
+bool Registry::IsNew(const std::string& name, const std::type_info& cppType) const {
+    auto it = types_.find(name);
+    if (it == types_.end()) return true;
+    if (*it->second->cppType != cppType)
+        Log::Error("Component type '" + name +
+                   "' is already registered for another C++ type; keeping the first");
+    return false;
+}
+
 void Registry::Insert(std::unique_ptr<TypeInfo> info) {
     for (const auto& f : info->fields)
         if (f.name == "type" || f.name == "enabled" || f.name == "comment")
             Log::Warning("Component type '" + info->name + "' registers a field named '" + f.name +
                          "', which content files use for themselves; it cannot be set from content");
-    if (auto it = types_.find(info->name); it != types_.end()) {
-        // Registering the same type again is harmless: the app and fixtures may each register.
-        if (it->second->cppType != info->cppType)
-            Log::Error("Component type name '" + info->name +
-                       "' is taken by another type; keeping the first");
-        return;
-    }
     std::string key = info->name;
     types_.emplace(std::move(key), std::move(info));
 }
@@ -112,7 +114,7 @@ std::vector<std::string> Registry::Names() const {
 Component* Registry::AddTo(Object& obj, std::string_view typeName) const {
     const TypeInfo* t = Find(typeName);
     if (!t) return nullptr;
-    return obj.AddComponent(t->create(), t->name, t->hooks);
+    return obj.AddComponent(t->create(), t->name, t->hooks, t->walks);
 }
 
 bool CallOperation(Component& c, std::string_view method, const Json& arg, std::string& error) {

@@ -1,11 +1,16 @@
 #pragma once
-// Component types register their fields (for loading content) and their public operations (for
+// Component types describe their fields (for loading content) and their public operations (for
 // authored button actions and the automation driver) once, in the component's own file:
 //
 //   RT_REGISTER_COMPONENT(Spinner, "Spinner") {
 //       t.Field("speed", &Spinner::speed);
 //       t.Method("Reverse", &Spinner::Reverse);
 //   }
+//
+// That defines `void RegisterComponent_Spinner(rt::Registry&)` in the enclosing namespace. Nothing
+// registers by itself: each library lists its types in one function (see its Registration.h; the list
+// declares them with RT_DECLARE_COMPONENT_REGISTRATION), and whoever loads content calls those first.
+// So what is registered never depends on which object files the linker happened to keep.
 #include "runtime/content/Codec.h"
 #include "runtime/core/Component.h"
 
@@ -43,7 +48,8 @@ struct TypeInfo {
     std::string name;
     const std::type_info* cppType = nullptr;
     uint32_t hooks = 0;
-    std::function<std::unique_ptr<Component>()> create;
+    const detail::HookWalks* walks = nullptr;           // the frame walks for exactly this type
+    std::function<std::unique_ptr<Component>()> create; // makes exactly this type
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     // Extra state for the automation driver's object answers (text, fill, colour, points...).
@@ -144,11 +150,15 @@ class Registry {
 public:
     static Registry& Get();
 
+    // Registering a name again with the same C++ type does nothing, so the app and tests may each
+    // register what they need; the same name with another type is an error and keeps the first.
     template <class T> void Add(std::string name, void (*describe)(TypeBuilder<T>&)) {
+        if (!IsNew(name, typeid(T))) return;
         auto info = std::make_unique<TypeInfo>();
         info->name = std::move(name);
         info->cppType = &typeid(T);
         info->hooks = detail::HooksOf<T>();
+        info->walks = &detail::kHookWalks<T>;
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         detail::SetTypeName(typeid(T), info->name);
         TypeBuilder<T> b(*info);
@@ -163,6 +173,7 @@ public:
     Component* AddTo(Object& obj, std::string_view typeName) const;
 
 private:
+    bool IsNew(const std::string& name, const std::type_info& cppType) const;
     void Insert(std::unique_ptr<TypeInfo> info);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
 };
@@ -173,14 +184,11 @@ bool CallOperation(Component& c, std::string_view method, const Json& arg, std::
 
 } // namespace rt
 
-#define RT_REG_CAT2(a, b) a##b
-#define RT_REG_CAT(a, b) RT_REG_CAT2(a, b)
 #define RT_DECLARE_COMPONENT_REGISTRATION(Type) void RegisterComponent_##Type(::rt::Registry& registry)
 #define RT_REGISTER_COMPONENT(Type, Name)                                                                    \
     static void rt_describe_##Type(::rt::TypeBuilder<Type>& t);                                              \
+    RT_DECLARE_COMPONENT_REGISTRATION(Type);                                                                 \
     RT_DECLARE_COMPONENT_REGISTRATION(Type) {                                                                \
         registry.Add<Type>(Name, &rt_describe_##Type);                                                       \
     }                                                                                                        \
-    [[maybe_unused]] static const bool RT_REG_CAT(rt_registered_, __LINE__) =                                \
-        (RegisterComponent_##Type(::rt::Registry::Get()), true);                                             \
     static void rt_describe_##Type([[maybe_unused]] ::rt::TypeBuilder<Type>& t)

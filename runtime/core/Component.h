@@ -3,10 +3,13 @@
 #include "runtime/core/Handle.h"
 #include "runtime/core/Routine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace rt {
@@ -17,6 +20,9 @@ class Engine;
 class Collider2D;
 struct Collision2D;
 class Renderer;
+namespace detail {
+struct HookAccess;
+}
 
 // Which per-frame hooks a component type overrides; only those are put on the engine's call lists.
 enum HookBits : uint32_t {
@@ -79,6 +85,13 @@ public:
     // than a dynamic_cast there.
     virtual Renderer* AsRenderer() { return nullptr; }
 
+    // Components come from slabs kept per size (ComponentStorage.cpp): one type's components sit
+    // side by side in creation order, so the per-frame hook walks read memory in sequence.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
+
     // Shorthands for the object's searches.
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -87,9 +100,10 @@ public:
 private:
     friend class Engine;
     friend class Object;
+    friend struct detail::HookAccess;
     Object* object_ = nullptr;
     const std::string* typeName_ = nullptr;
-    uint32_t hooks_ = 0;
+    uint8_t hooks_ = 0; // HookBits; a byte keeps the component, and so each hook walk, smaller
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -106,6 +120,60 @@ template <class T> constexpr uint32_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) h |= kHookGUI;
     return h;
 }
+
+// The per-frame walks call a hook on a run of components of one type that sit next to each other on
+// the engine's list. A type known at compile time gets its own walk, which calls its hook directly
+// (no virtual dispatch, and small hooks inline); the walk must only be given components of exactly
+// that type. Components whose type is known only at run time use the virtual walk.
+using HookWalk = void (*)(Component* const* items, std::size_t count);
+struct HookWalks {
+    HookWalk walk[4]; // by hook: Update, FixedUpdate, LateUpdate, GUI; null for hooks not overridden
+};
+
+struct HookAccess {
+    // Awoken, enabled, on an active object and not removed: checked right before each call, so a
+    // change made by an earlier hook applies to later components in the same walk.
+    static bool Live(const Component* c) { return c->enabledCalled_; }
+};
+
+template <class T, uint32_t Bit> void WalkHook(Component* const* items, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = items[i];
+        if (!HookAccess::Live(c)) continue;
+        if constexpr (std::is_same_v<T, Component>) {
+            if constexpr (Bit == kHookUpdate)
+                c->Update();
+            else if constexpr (Bit == kHookFixedUpdate)
+                c->FixedUpdate();
+            else if constexpr (Bit == kHookLateUpdate)
+                c->LateUpdate();
+            else
+                c->OnGUI();
+        } else {
+            T* t = static_cast<T*>(c);
+            if constexpr (Bit == kHookUpdate)
+                t->T::Update();
+            else if constexpr (Bit == kHookFixedUpdate)
+                t->T::FixedUpdate();
+            else if constexpr (Bit == kHookLateUpdate)
+                t->T::LateUpdate();
+            else
+                t->T::OnGUI();
+        }
+    }
+}
+
+template <class T, uint32_t Bit> constexpr HookWalk WalkFor() {
+    return (HooksOf<T>() & Bit) ? &WalkHook<T, Bit> : nullptr;
+}
+template <class T>
+inline constexpr HookWalks kHookWalks{{WalkFor<T, kHookUpdate>(), WalkFor<T, kHookFixedUpdate>(),
+                                       WalkFor<T, kHookLateUpdate>(), WalkFor<T, kHookGUI>()}};
+// For components whose exact type the caller does not know.
+inline constexpr HookWalks kVirtualHookWalks{
+    {&WalkHook<Component, kHookUpdate>, &WalkHook<Component, kHookFixedUpdate>,
+     &WalkHook<Component, kHookLateUpdate>, &WalkHook<Component, kHookGUI>}};
+
 const std::string& TypeNameFor(const std::type_info& info);
 // Registered types use their registered name everywhere.
 void SetTypeName(const std::type_info& info, const std::string& name);

@@ -115,9 +115,13 @@ void Engine::EndBatch() {
     }
 }
 
-void Engine::OnComponentAttached(Component& c) {
-    for (uint32_t bit : kHookBitsAll)
-        if (c.hooks_ & bit) hookLists_[kHookIndex(bit)].push_back(&c);
+void Engine::OnComponentAttached(Component& c, const detail::HookWalks& walks) {
+    for (uint32_t bit : kHookBitsAll) {
+        const std::size_t k = kHookIndex(bit);
+        // The runtime-typed path may claim a hook its walks lack; the virtual walk serves it then.
+        if (c.hooks_ & bit)
+            hookLists_[k].push_back({&c, walks.walk[k] ? walks.walk[k] : detail::kVirtualHookWalks.walk[k]});
+    }
     if (c.object_->activeInHierarchy()) Awaken(c);
 }
 
@@ -286,38 +290,29 @@ void Engine::RunStarts() {
 
 void Engine::CallHookList(uint32_t bit) {
     std::size_t k = kHookIndex(bit);
-    // The dense list of started components is rebuilt only after a start or a removal, so a frame of
-    // many behaviours is a plain walk of virtual calls.
+    // The dense list of started components is rebuilt only after a start or a removal. It is cut into
+    // runs of neighbours of one type, each walked by its type's own function: a frame of many
+    // behaviours is a few tight loops over pointers to components that sit side by side in memory.
     if (runnableDirty_[k]) {
         runnable_[k].clear();
-        for (Component* c : hookLists_[k])
-            if (c && c->started_ && !c->destroyed_) runnable_[k].push_back(c);
+        runs_[k].clear();
+        for (const HookEntry& e : hookLists_[k]) {
+            Component* c = e.component;
+            if (!c || !c->started_ || c->destroyed_) continue;
+            if (!runs_[k].empty() && runs_[k].back().walk == e.walk)
+                ++runs_[k].back().count;
+            else
+                runs_[k].push_back({e.walk, runnable_[k].size(), 1});
+            runnable_[k].push_back(c);
+        }
         runnableDirty_[k] = false;
     }
-    const std::vector<Component*>& list = runnable_[k];
-    // Enabling, disabling and (de)activation need no rebuild: enabledCalled_ (awoken, enabled, on an
-    // active object, not removed) is checked right before each call, so a change made by an earlier
-    // hook applies to later components in the same frame. Components added meanwhile wait
-    // for their Start and the next rebuild; removed ones are freed only at the end of the frame.
-    const std::size_t n = list.size();
-    switch (bit) {
-    case kHookUpdate:
-        for (std::size_t i = 0; i < n; ++i)
-            if (list[i]->enabledCalled_) list[i]->Update();
-        break;
-    case kHookFixedUpdate:
-        for (std::size_t i = 0; i < n; ++i)
-            if (list[i]->enabledCalled_) list[i]->FixedUpdate();
-        break;
-    case kHookLateUpdate:
-        for (std::size_t i = 0; i < n; ++i)
-            if (list[i]->enabledCalled_) list[i]->LateUpdate();
-        break;
-    default:
-        for (std::size_t i = 0; i < n; ++i)
-            if (list[i]->enabledCalled_) list[i]->OnGUI();
-        break;
-    }
+    // Enabling, disabling and (de)activation need no rebuild: each walk checks the component right
+    // before its call. Components added meanwhile wait for their Start and the next rebuild; removed
+    // ones are freed only at the end of the frame, so the pointers stay valid for the whole walk.
+    Component* const* items = runnable_[k].data();
+    for (const HookRun& r : runs_[k])
+        r.walk(items + r.begin, r.count);
 }
 
 void Engine::MarkRunnableDirty() {
@@ -631,7 +626,7 @@ void Engine::CompactLists() {
     MarkRunnableDirty(); // before any removed component is freed
     auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
     for (auto& list : hookLists_)
-        std::erase_if(list, gone);
+        std::erase_if(list, [&](const HookEntry& e) { return gone(e.component); });
     std::erase_if(pendingStart_, gone);
     std::erase_if(pendingAwake_, gone);
     for (auto& o : objects_)

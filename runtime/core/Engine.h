@@ -132,7 +132,7 @@ public:
     int sceneLoadCount() const { return sceneLoadCount_; }
 
     // Used by Object/Component internals.
-    void OnComponentAttached(Component& c);
+    void OnComponentAttached(Component& c, const detail::HookWalks& walks);
     void OnActiveChanged(Object& root, bool nowActive);
     void OnParentChanged(Object& o, Transform* oldParent);
     void OnComponentEnabledChanged(Component& c);
@@ -178,8 +178,19 @@ private:
     std::vector<Object*> roots_;
     uint64_t nextObjectId_ = 1;
 
-    std::vector<Component*> hookLists_[4];
+    // Every component with the hook, in the order they were added, with the walk for its type.
+    struct HookEntry {
+        Component* component;
+        detail::HookWalk walk;
+    };
+    // A stretch of the runnable list whose components share one walk.
+    struct HookRun {
+        detail::HookWalk walk;
+        std::size_t begin, count;
+    };
+    std::vector<HookEntry> hookLists_[4];
     std::vector<Component*> runnable_[4]; // started components with the hook, rebuilt after changes
+    std::vector<HookRun> runs_[4];        // runnable_ cut into runs of one walk, in the same order
     bool runnableDirty_[4] = {true, true, true, true};
     std::vector<Component*> pendingStart_;
     std::vector<Component*> pendingAwake_;

@@ -30,13 +30,14 @@ void Object::RefreshActiveInHierarchy() {
     activeInHierarchy_ = activeSelf_ && (!p || p->object().activeInHierarchy_);
 }
 
-void Object::Attach(std::unique_ptr<Component> c, const std::string& typeName, uint32_t hooks) {
+void Object::Attach(std::unique_ptr<Component> c, const std::string& typeName, uint32_t hooks,
+                    const detail::HookWalks* walks) {
     c->object_ = this;
     c->typeName_ = &engine_.InternTypeName(typeName);
-    c->hooks_ = hooks;
+    c->hooks_ = static_cast<uint8_t>(hooks);
     Component& ref = *c;
     components_.push_back(std::move(c));
-    engine_.OnComponentAttached(ref);
+    engine_.OnComponentAttached(ref, *walks);
 }
 
 Component* Object::GetComponentByName(std::string_view typeName) const {

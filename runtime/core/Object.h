@@ -40,13 +40,15 @@ public:
     template <class T, class... A> T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), detail::TypeNameFor(typeid(T)), detail::HooksOf<T>());
+        Attach(std::move(c), detail::TypeNameFor(typeid(T)), detail::HooksOf<T>(), &detail::kHookWalks<T>);
         return raw;
     }
-    // For factories that know the type only at run time (content loading).
-    Component* AddComponent(std::unique_ptr<Component> c, const std::string& typeName, uint32_t hooks) {
+    // For factories that know the type only at run time (content loading). `walks`, when given, must be
+    // detail::kHookWalks of the component's exact type.
+    Component* AddComponent(std::unique_ptr<Component> c, const std::string& typeName, uint32_t hooks,
+                            const detail::HookWalks* walks = nullptr) {
         Component* raw = c.get();
-        Attach(std::move(c), typeName, hooks);
+        Attach(std::move(c), typeName, hooks, walks ? walks : &detail::kVirtualHookWalks);
         return raw;
     }
 
@@ -111,7 +113,8 @@ private:
     friend class Engine;
     friend class Component;
     friend class Transform;
-    void Attach(std::unique_ptr<Component> c, const std::string& typeName, uint32_t hooks);
+    void Attach(std::unique_ptr<Component> c, const std::string& typeName, uint32_t hooks,
+                const detail::HookWalks* walks);
     void RefreshActiveInHierarchy();
 
     Engine& engine_;

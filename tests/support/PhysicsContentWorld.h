@@ -3,6 +3,7 @@
 // folder, for tests that build content templates and simulate them. Everything built goes with it.
 #include "game/Registration.h"
 #include "game/base/GameContext.h"
+#include "runtime/Registration.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -19,6 +20,7 @@ namespace qrtest {
 class PhysicsContentWorld {
 public:
     PhysicsContentWorld() {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::SetContentRoot(QR_CONTENT_DIR);

@@ -8,6 +8,7 @@
 #include "game/core/cameras/RepeatButton.h"
 #include "game/core/cameras/SmoothCamera.h"
 #include "game/core/cameras/Zoom.h"
+#include "runtime/Registration.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -34,6 +35,7 @@ protected:
     // First, so it outlives the engine and every object it holds; the held zoom buttons start clean.
     game::GameContext context{rt::PrefStore::InMemory()};
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameCoreTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Input::Reset();
@@ -274,6 +276,7 @@ TEST_F(Cameras, SmoothedZoomKeepsTheSizeBetweenTwoAndForty) {
 class ZoomButtons : public Cameras {
 protected:
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameCoreTypes(rt::Registry::Get());
         Cameras::SetUp();
         mas = camObj->AddComponent<game::Massive>();

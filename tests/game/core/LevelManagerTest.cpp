@@ -10,6 +10,7 @@
 #include "game/economy/MultiplyVariables.h"
 #include "game/economy/PerksController.h"
 #include "game/economy/Registration.h"
+#include "runtime/Registration.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
@@ -48,6 +49,7 @@ int HintIndex(const rt::TemplateRef& t) {
 class LevelWorld : public adtest::AdWorld {
 protected:
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameEconomyTypes(rt::Registry::Get());
         game::RegisterGameCoreTypes(rt::Registry::Get());
         AdWorld::SetUp();

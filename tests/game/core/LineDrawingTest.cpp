@@ -12,6 +12,7 @@
 #include "game/services/RemoteFlags.h"
 #include "game/ui/Id.h"
 #include "game/ui/Registration.h"
+#include "runtime/Registration.h"
 #include "runtime/anim/Animation.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
@@ -58,6 +59,7 @@ protected:
     // First, so it outlives the engine and every object it holds.
     std::unique_ptr<game::GameContext> context;
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameUiTypes(rt::Registry::Get());
         game::RegisterGameServicesTypes(rt::Registry::Get());
         game::RegisterGameEconomyTypes(rt::Registry::Get());
@@ -476,6 +478,7 @@ TEST_F(LineDrawing, BallDroppedOnADrawnLineRestsOnTheNormalOneAndBouncesOffTheRe
 class InkGauge : public ::testing::Test {
 protected:
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameUiTypes(rt::Registry::Get());
         game::RegisterGameServicesTypes(rt::Registry::Get());
         game::RegisterGameEconomyTypes(rt::Registry::Get());

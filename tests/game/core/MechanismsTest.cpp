@@ -19,6 +19,7 @@
 #include "game/economy/Registration.h"
 #include "game/services/Registration.h"
 #include "game/ui/Registration.h"
+#include "runtime/Registration.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
@@ -60,6 +61,7 @@ protected:
     // First, so it outlives the engine and every object it holds.
     std::unique_ptr<game::GameContext> context;
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameUiTypes(rt::Registry::Get());
         game::RegisterGameServicesTypes(rt::Registry::Get());
         game::RegisterGameEconomyTypes(rt::Registry::Get());

@@ -8,6 +8,7 @@
 #include "game/economy/Registration.h"
 #include "game/services/Registration.h"
 #include "game/ui/Registration.h"
+#include "runtime/Registration.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -32,6 +33,7 @@ protected:
     // First, so it outlives the engine and every object it holds.
     std::unique_ptr<game::GameContext> context;
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameUiTypes(rt::Registry::Get());
         game::RegisterGameServicesTypes(rt::Registry::Get());
         game::RegisterGameEconomyTypes(rt::Registry::Get());
@@ -192,6 +194,7 @@ TEST_F(Coins, LoadResetsTheBoostAndLogsIt) {
 
 // Content and automation reach the coin components by these names.
 TEST(CoinsContent, ComponentsAreRegisteredWithTheirFieldsAndOperations) {
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
     game::RegisterGameEconomyTypes(rt::Registry::Get());
     struct Expect {
         const char* type;

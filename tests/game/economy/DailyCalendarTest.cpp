@@ -5,6 +5,7 @@
 #include "game/economy/Registration.h"
 #include "game/services/Registration.h"
 #include "game/ui/Registration.h"
+#include "runtime/Registration.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -35,6 +36,7 @@ protected:
     std::vector<rt::ui::Button*> choosers;
 
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameUiTypes(rt::Registry::Get());
         game::RegisterGameServicesTypes(rt::Registry::Get());
         game::RegisterGameEconomyTypes(rt::Registry::Get());

@@ -5,6 +5,7 @@
 #include "game/base/GameContext.h"
 #include "game/core/level/Level_manager.h"
 #include "game/ui/Id.h"
+#include "runtime/Registration.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -29,6 +30,7 @@ protected:
     // First, so it outlives the engine and every object it holds.
     std::unique_ptr<game::GameContext> context;
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Log::Clear();

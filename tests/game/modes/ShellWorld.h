@@ -3,6 +3,7 @@
 // UI pointer routing, physics) and a fresh game context, driven frame by frame.
 #include "game/Registration.h"
 #include "game/base/GameContext.h"
+#include "runtime/Registration.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
@@ -35,6 +36,7 @@ protected:
     rt::PrefStore* prefs = nullptr;
 
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Log::Clear();

@@ -7,6 +7,7 @@
 #include "game/services/RemoteFlags.h"
 #include "game/services/SoundController.h"
 #include "game/ui/Registration.h"
+#include "runtime/Registration.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/content/Assets.h"
@@ -36,6 +37,7 @@ protected:
         rt::SetContentRoot(QR_CONTENT_DIR);
         rt::MainThreadQueue::Clear();
         rt::AdNetwork::Events().Clear();
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameUiTypes(rt::Registry::Get());
         game::RegisterGameServicesTypes(rt::Registry::Get());
         // A fresh context per test: counters, flags and the wallet start clean.

@@ -4,6 +4,7 @@
 #include "game/ui/Registration.h"
 #include "game/ui/SmallBehaviours.h"
 #include "game/ui/SnapScrolling.h"
+#include "runtime/Registration.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -30,6 +31,7 @@ protected:
     std::unique_ptr<game::GameContext> context;
     rt::Engine engine;
     void SetUp() override {
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameUiTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Log::Clear();

@@ -1,5 +1,6 @@
 // Audio through the runtime: file decoding, the mixer's resampling and transport, and sources
 // keeping time on the silent device exactly as they would on a real one.
+#include "runtime/Registration.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioMixer.h"
@@ -482,6 +483,7 @@ TEST(AudioSilentDevice, SourcesKeepTimeByFrameTime) {
 }
 
 TEST(AudioSilentDevice, ContentSourcePlaysOnAwake) {
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
     auto saved = rt::ContentRoot();
     rt::SetContentRoot(std::string(QR_TEST_FIXTURES) + "/fixtures");
     {

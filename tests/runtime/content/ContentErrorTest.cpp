@@ -71,6 +71,7 @@ RT_REGISTER_COMPONENT(Probe, "E_Probe") {
 class BadContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterComponent_Probe(rt::Registry::Get());
         std::string pattern = (std::filesystem::temp_directory_path() / "qr-content-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;

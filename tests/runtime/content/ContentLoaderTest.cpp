@@ -144,6 +144,10 @@ MATCHER_P3(IsVec3, x, y, z, "") {
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterComponent_Marker(rt::Registry::Get());
+        RegisterComponent_AllKinds(rt::Registry::Get());
+        RegisterComponent_Link(rt::Registry::Get());
+        RegisterComponent_Seeker(rt::Registry::Get());
         savedRoot_ = rt::ContentRoot();
         rt::SetContentRoot(std::filesystem::path(QR_TEST_FIXTURES) / "fixtures");
         rt::ContentLoader::ClearCache();

@@ -1,5 +1,6 @@
 // 2D physics through the runtime: bodies and transforms, colliders, contacts and their dispatch,
 // joints, effectors, queries, drawn-line seams and determinism.
+#include "runtime/Registration.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -1033,6 +1034,7 @@ TEST(PhysicsQueries, ARayStartingInsideAColliderHitsItAtOnce) {
 // ---------------------------------------------------------------- content
 
 TEST(PhysicsContent, ComponentsReadTheirFieldsFromContentJson) {
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
     rt::Engine engine;
     rt::PhysicsWorld world;
     rt::Object* o = engine.CreateObject("Thing");

@@ -1,7 +1,9 @@
 // Drawing on the off-screen surface, checked pixel by pixel: cameras, lines, sprites, particles, the
 // immediate-mode GUI, visibility callbacks and PNG output.
+#include "runtime/Registration.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
+#include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/input/Input.h"
 #include "runtime/render/Camera.h"
@@ -750,6 +752,7 @@ TEST(AppScreenshot, HeadlessSceneRunWritesWhatTheCameraSees) {
 // ---- content
 
 TEST(RenderContent, SceneFieldsLoad) {
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
     rt::Engine engine;
     auto file = rt::ContentLoader::PrepareText("render_test", R"({"objects": [
       {"name": "Cam", "tag": "MainCamera", "position": [1, 2, -10],

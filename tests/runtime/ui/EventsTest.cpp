@@ -2,6 +2,7 @@
 // interactable, authored actions against run-time listeners) and several touches at once.
 #include "UiTestSupport.h"
 
+#include "runtime/Registration.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
 #include "runtime/ui/Button.h"
@@ -26,6 +27,12 @@ RT_REGISTER_COMPONENT(ActionLog, "UiTestActionLog") {
 }
 
 namespace {
+
+// The button scene names the runtime's UI types and the action log.
+void RegisterButtonSceneTypes() {
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
+    RegisterComponent_ActionLog(rt::Registry::Get());
+}
 
 constexpr int kW = 960, kH = 540; // 0.5 px per canvas unit
 
@@ -194,6 +201,7 @@ const char* kButtonScene = R"({"objects": [{
         {"target": "Menu/Log", "component": "UiTestActionLog", "method": "Name", "arg": "play"}]}]}]}]})";
 
 TEST(UiButton, AuthoredActionsSurviveRemoveAllListeners) {
+    RegisterButtonSceneTypes();
     UiWorld world(kW, kH);
     auto file = rt::ContentLoader::PrepareText("menu", kButtonScene);
     ASSERT_TRUE(file) << rt::ContentLoader::LastError();
@@ -244,6 +252,7 @@ TEST(UiButton, BadAuthoredActionsAreRejectedWhenRead) {
          "\"target\": \"Menu/Log\", \"component\": \"UiTestActionLog\", \"method\": \"Add\"",
          "\"target\": \"Menu/Gone\", \"component\": \"UiTestActionLog\", \"method\": \"Add\"", "Menu/Gone"},
     };
+    RegisterButtonSceneTypes();
     rt::Engine engine;
     for (const auto& c : cases) {
         std::string text = kButtonScene;

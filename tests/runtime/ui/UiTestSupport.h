@@ -1,6 +1,8 @@
 #pragma once
 // A UI world for tests: an engine with input, an off-screen surface, the render system and the event
 // system, one canvas, and helpers to build elements and drive pointers frame by frame.
+#include "runtime/Registration.h"
+#include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/input/Input.h"
@@ -44,6 +46,8 @@ struct Layout {
 class UiWorld {
 public:
     UiWorld(int w, int h) {
+        // The widgets' content fields and inspection go through the registry.
+        rt::RegisterRuntimeTypes(rt::Registry::Get());
         rt::Log::SetEcho(false);
         rt::Input::Reset();
         ctx_ = rt::RenderContext::CreateOffscreen(w, h);
