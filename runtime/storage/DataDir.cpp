@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -134,6 +135,32 @@ std::optional<std::string> ReadFile(const fs::path& file) {
     }
     ::close(fd);
     return out;
+}
+
+DataDirLock::Result DataDirLock::Acquire(const fs::path& dir, std::string& error) {
+    if (fd_ >= 0) return Result::Held;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return Result::Failed;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Result::Busy;
+        error = std::strerror(err);
+        return Result::Failed;
+    }
+    fd_ = fd;
+    return Result::Held;
+}
+
+DataDirLock::~DataDirLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 } // namespace rt
