@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -135,6 +136,28 @@ std::optional<std::string> ReadFile(const fs::path& file) {
     }
     ::close(fd);
     return out;
+}
+
+std::optional<fs::path> SetFileAside(const fs::path& file) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    fs::path base = file;
+    base += ".damaged-";
+    base += stamp;
+    for (int n = 0; n < 1000; ++n) {
+        fs::path candidate = base;
+        if (n > 0) candidate += "-" + std::to_string(n);
+        // A hard link fails instead of replacing a file of that name; the unlink completes the move.
+        if (::link(file.c_str(), candidate.c_str()) == 0) {
+            ::unlink(file.c_str());
+            return candidate;
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::nullopt;
 }
 
 DataDirLock::Result DataDirLock::Acquire(const fs::path& dir, std::string& error) {
