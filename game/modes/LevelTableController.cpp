@@ -1,6 +1,7 @@
 #include "game/modes/LevelTableController.h"
 
 #include "game/base/PrefKeys.h"
+#include "game/base/StoredValue.h"
 #include "game/core/level/Level_manager.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Registry.h"
@@ -10,7 +11,9 @@
 #include "runtime/core/Time.h"
 #include "runtime/storage/PrefStore.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -40,7 +43,7 @@ std::optional<int> VehicleIdOf(const rt::Object& button) {
 } // namespace
 
 int LevelTableController::GetMaxLevel(int vehicleId) {
-    return Prefs().GetInt(keys::MaxLevel(vehicleId), 0);
+    return ReadClampedInt(Prefs(), keys::MaxLevel(vehicleId), 0, 0, std::numeric_limits<int32_t>::max());
 }
 
 void LevelTableController::SetLevel(int level) {
