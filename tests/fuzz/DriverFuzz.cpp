@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     options.headless = true;
     options.automation = true;
     options.seed = 1;
-    options.dataDir = (std::filesystem::temp_directory_path() / ("qr-fuzz-driver-" + std::to_string(::getpid()))).string();
+    options.dataDir =
+        (std::filesystem::temp_directory_path() / ("qr-fuzz-driver-" + std::to_string(::getpid()))).string();
     options.contentDir = QR_FUZZ_CONTENT;
     static app::App app(options);
     if (!app.Init()) std::abort();

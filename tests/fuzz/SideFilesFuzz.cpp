@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::ofstream(dir / "ads.json", std::ios::binary) << text;
     const auto first = rt::ReadOrCreateAdvertisingId(dir);
     const auto again = rt::ReadOrCreateAdvertisingId(dir);
-    if (first.id.empty() || again.id != first.id || again.trackingEnabled != first.trackingEnabled) std::abort();
+    if (first.id.empty() || again.id != first.id || again.trackingEnabled != first.trackingEnabled)
+        std::abort();
     std::string error;
     rt::LocalAdSettings s;
     s.ApplyJson(text, error);
