@@ -75,6 +75,21 @@ bool App::Init() {
         std::fprintf(stderr, "quillrun: data folder %s cannot be created\n", dataDir_.string().c_str());
         return false;
     }
+    std::string lockError;
+    switch (dataLock_.Acquire(dataDir_, lockError)) {
+    case rt::DataDirLock::Result::Held:
+        break;
+    case rt::DataDirLock::Result::Busy:
+        // Playing on would start from defaults and later write them over the other copy's values.
+        std::fprintf(stderr, "quillrun: the data folder %s is in use by another running copy of the game\n",
+                     dataDir_.string().c_str());
+        dataFolderBusy_ = true;
+        return false;
+    case rt::DataDirLock::Result::Failed:
+        std::fprintf(stderr, "quillrun: data folder %s cannot be opened: %s\n", dataDir_.string().c_str(),
+                     lockError.c_str());
+        return false;
+    }
     context_ = std::make_unique<game::GameContext>(rt::PrefStore::Open(dataDir_ / "prefs.db"),
                                                    game::PlatformServices{nullptr, dataDir_});
     rt::PrefStore::SetCurrent(&context_->prefs());

@@ -11,6 +11,7 @@
 #include "runtime/render/RenderContext.h"
 #include "runtime/render/RenderSystem.h"
 #include "runtime/storage/Clock.h"
+#include "runtime/storage/DataDir.h"
 #include "runtime/storage/PrefStore.h"
 #include "runtime/ui/EventSystem.h"
 
@@ -38,8 +39,10 @@ public:
     explicit App(const Options& options);
     ~App();
 
-    // False (with a message on stderr) when the content or data folder cannot be used.
+    // False (with a message on stderr) when the content or data folder cannot be used; then
+    // dataFolderBusy() tells whether another running copy of the game holds the data folder.
     bool Init();
+    bool dataFolderBusy() const { return dataFolderBusy_; }
     // The sound device for windowed play; headless runs and tests mix silently (sources still advance).
     void InitAudio(bool device);
     // Starts the first scene (the --scene one, else the first of the build list).
@@ -67,6 +70,9 @@ public:
 
 private:
     Options options_;
+    // Before the store, so the folder stays held until the store's last write.
+    rt::DataDirLock dataLock_;
+    bool dataFolderBusy_ = false;
     // Before the engine, so it outlives every object the engine still holds when it goes.
     std::unique_ptr<game::GameContext> context_;
     rt::Engine engine_;

@@ -10,7 +10,9 @@
 #include "runtime/storage/Clock.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <set>
 
 namespace app {
 
@@ -170,11 +172,34 @@ int AutomationDriver::Run(std::istream& in, std::ostream& out) {
 }
 
 json AutomationDriver::Handle(const std::string& line) {
+    // Commands are input: deeper nesting would overflow the stack in the handlers that walk it.
+    constexpr int kMaxDepth = 256;
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == '[' || c == '{') && ++depth > kMaxDepth) {
+            return {
+                {"ok", false},
+                {"error", "malformed command: nested deeper than " + std::to_string(kMaxDepth) + " levels"}};
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
     json cmd;
     try {
         cmd = json::parse(line);
     } catch (const json::parse_error&) {
         return {{"ok", false}, {"error", "malformed command: not a JSON object on one line"}};
+    } catch (const json::out_of_range&) {
+        return {{"ok", false}, {"error", "malformed command: a number is out of range"}};
     }
     if (!cmd.is_object()) return {{"ok", false}, {"error", "malformed command: expected a JSON object"}};
     try {
@@ -263,8 +288,21 @@ json AutomationDriver::Dispatch(const json& cmd) {
     if (name == "screenshot") {
         std::string path = RequireString(cmd, "path");
         if (!app_.screenshot) Fail("screenshots are not available: this build has no renderer");
+        // Never over the store or another file of the data folder: the store would be lost at the
+        // next start. Screenshots this driver made there may be written again.
+        static std::set<std::filesystem::path> made;
+        std::error_code ec;
+        const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+        const auto data = std::filesystem::weakly_canonical(app_.dataDir(), ec);
+        const auto rel = target.lexically_relative(data);
+        const bool inData = !rel.empty() && *rel.begin() != "..";
+        const std::string store = app_.prefs().File().filename().string();
+        if (inData && ((!store.empty() && target.filename().string().starts_with(store)) ||
+                       (std::filesystem::exists(target, ec) && !made.contains(target))))
+            Fail("screenshot refused: " + path + " is a file of the data folder");
         std::string error;
         if (!app_.screenshot(path, error)) Fail("screenshot failed: " + error);
+        if (inData) made.insert(target);
         return {{"path", path}};
     }
     if (name == "focus") {
@@ -347,6 +385,10 @@ json AutomationDriver::Stroke(const json& cmd) {
         const json& p = pts[i];
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
             Fail("point " + std::to_string(i) + " must be [x, y]");
+        // Far beyond any world or screen: converting it to float would overflow.
+        for (const json& c : p)
+            if (const double d = c.get<double>(); !std::isfinite(d) || std::fabs(d) > 1e7)
+                Fail("point " + std::to_string(i) + " is out of range");
         screen.push_back(ToScreen({p[0].get<float>(), p[1].get<float>()}, space));
     }
     device.Queue(rt::PointerPhase::Down, screen.front());

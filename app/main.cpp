@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     if (options.automation) rt::Log::SetEcho(false); // stdout carries the answers; the log is read by command
 
     app::App app(options);
-    if (!app.Init()) return 1;
+    if (!app.Init()) return app.dataFolderBusy() ? 2 : 1;
 
     bool windowed = false;
     std::string renderError;

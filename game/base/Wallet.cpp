@@ -1,10 +1,14 @@
 #include "game/base/Wallet.h"
 
 #include "game/base/PrefKeys.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Rounding.h"
 #include "runtime/storage/PrefStore.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace game {
 
@@ -14,25 +18,39 @@ constexpr float kPercent = 0.01f;
 } // namespace
 
 void Wallet::Change(int32_t n) {
-    int32_t sum = coins + n;
+    Refresh();
+    // In 64 bits: a balance near the 32-bit limit plus a payment must saturate, never wrap.
+    int64_t sum = int64_t{coins} + n;
     if (n >= 1) {
         // Each call rounds its own bonus, so split payments may earn less than one payment would.
-        int32_t perk = rt::RoundHalfEven(static_cast<float>(perkPercent * n) * kPercent);
-        int32_t boost = rt::RoundHalfEven(boostPercent * static_cast<float>(n) * kPercent);
-        sum += std::abs(perk + boost);
+        int64_t perk = rt::RoundHalfEven(static_cast<float>(int64_t{perkPercent} * n) * kPercent);
+        int64_t boost = rt::RoundHalfEven(boostPercent * static_cast<float>(n) * kPercent);
+        sum += std::llabs(perk + boost);
     }
-    coins = sum < 0 ? 0 : sum;
+    coins = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max()));
     Store();
 }
 
 void Wallet::AddOne() {
-    ++coins;
+    Refresh();
+    if (coins < std::numeric_limits<int32_t>::max()) ++coins;
     Store();
 }
 
 void Wallet::Load() {
-    coins = prefs_.GetInt(keys::kCoins, 0);
+    const int32_t stored = prefs_.GetInt(keys::kCoins, 0);
+    coins = stored < 0 ? 0 : stored;
+    if (stored < 0)
+        rt::Log::Warning("Wallet: stored \"coins\" " + std::to_string(stored) +
+                         " is below 0; the balance is 0");
+    seenRevision_ = prefs_.ReplacedRevision();
 }
+
+void Wallet::Refresh() {
+    // The store kept its own balance over one made before it could be read: that one counts.
+    if (prefs_.ReplacedRevision() != seenRevision_) Load();
+}
+
 void Wallet::Store() {
     prefs_.SetInt(keys::kCoins, coins);
 }

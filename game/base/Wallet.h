@@ -1,6 +1,7 @@
 #pragma once
 // The one coin balance. Every payment gets the perk and boost bonuses, each rounded half to even in
-// single precision; nothing takes the balance below 0; every change is stored at once.
+// single precision; nothing takes the balance below 0 or above the largest 32-bit value (it
+// saturates); every change is stored at once.
 #include <cstdint>
 
 namespace rt {
@@ -21,11 +22,15 @@ public:
     void Change(int32_t n);
     // One coin as it is, without bonus.
     void AddOne();
+    // A stored balance below 0 loads as 0, with a log line.
     void Load();
     void Store();
 
 private:
+    void Refresh();
+
     rt::PrefStore& prefs_;
+    uint64_t seenRevision_ = 0;
 };
 
 } // namespace game

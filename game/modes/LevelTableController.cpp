@@ -1,6 +1,7 @@
 #include "game/modes/LevelTableController.h"
 
 #include "game/base/PrefKeys.h"
+#include "game/base/StoredValue.h"
 #include "game/core/level/Level_manager.h"
 #include "game/economy/DailyCalendar.h"
 #include "game/modes/SceneFlow.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -67,7 +69,7 @@ void SetButtonColor(rt::Object& button, rt::Color c) {
 } // namespace
 
 int LevelTableController::GetMaxLevel(int vehicleId) {
-    return Prefs().GetInt(keys::MaxLevel(vehicleId), 0);
+    return ReadClampedInt(Prefs(), keys::MaxLevel(vehicleId), 0, 0, std::numeric_limits<int32_t>::max());
 }
 
 void LevelTableController::SetLevel(int level) {

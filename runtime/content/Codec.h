@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -67,7 +68,11 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d != static_cast<double>(static_cast<int64_t>(d))) return c.Fail("expected a whole number");
+            // Range first: converting a float outside the integer's range is undefined.
+            const double hi = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            const double lo = std::is_signed_v<T> ? -hi : 0.0;
+            if (!(d >= lo && d < hi)) return c.Fail("integer out of range");
+            if (d != std::trunc(d)) return c.Fail("expected a whole number");
             v = static_cast<T>(d);
             return true;
         }
@@ -79,7 +84,10 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
     static bool Read(const Json& j, T& v, ReadContext& c) {
         if (!j.is_number()) return c.Fail("expected a number");
-        v = j.get<T>();
+        const double d = j.get<double>();
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            return c.Fail("number out of range");
+        v = static_cast<T>(d);
         return true;
     }
     static Json Write(const T& v) { return v; }

@@ -203,24 +203,79 @@ std::shared_ptr<const PreparedFile> PrepareParsed(std::string name, Json doc) {
     return pf;
 }
 
+// Content limits: the checker and the builder recurse once per level, and nothing authored comes
+// near either limit.
+constexpr std::size_t kMaxContentBytes = std::size_t{16} << 20;
+constexpr int kMaxContentDepth = 256;
+
+// "line L, column C" of a byte offset, for a person to find.
+std::string TextLocation(std::string_view text, std::size_t offset) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// The offset of the first bracket nested deeper than the limit, if any (strings skipped).
+std::optional<std::size_t> TooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxContentDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Json> ParseText(const std::string& name, std::string_view text) {
+    if (text.size() > kMaxContentBytes) {
+        Report(name, "",
+               "file of " + std::to_string(text.size()) + " bytes is larger than the limit of " +
+                   std::to_string(kMaxContentBytes));
+        return std::nullopt;
+    }
+    if (auto at = TooDeep(text)) {
+        Report(name, TextLocation(text, *at),
+               "nested deeper than the limit of " + std::to_string(kMaxContentDepth) + " levels");
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
         std::string what = e.what();
         auto cut = what.find("syntax error");
-        Report(name, "line " + std::to_string(line) + ", column " + std::to_string(col),
+        Report(name, TextLocation(text, e.byte > 0 ? e.byte - 1 : 0),
                "malformed JSON (" + (cut == std::string::npos ? what : what.substr(cut)) + ")");
+        return std::nullopt;
+    } catch (const Json::out_of_range& e) {
+        // A number beyond double range: the parser names it, so it can be found in the text.
+        std::string what = e.what();
+        std::string location;
+        if (auto q = what.find('\''); q != std::string::npos)
+            if (auto end = what.find('\'', q + 1); end != std::string::npos)
+                if (auto at = text.find(what.substr(q + 1, end - q - 1)); at != std::string_view::npos)
+                    location = TextLocation(text, at);
+        auto cut = what.find("number overflow");
+        Report(name, location,
+               "number out of range (" + (cut == std::string::npos ? what : what.substr(cut)) +
+                   "; the limit is about 1.8e308)");
         return std::nullopt;
     }
 }

@@ -1,5 +1,6 @@
 #include "runtime/platform/AdvertisingId.h"
 
+#include "runtime/core/Log.h"
 #include "runtime/platform/MainThreadQueue.h"
 #include "runtime/storage/DataDir.h"
 
@@ -39,21 +40,58 @@ bool Write(const std::filesystem::path& file, const AdvertisingIdAnswer& a) {
     return WriteFileAtomically(file, j.dump(2) + "\n");
 }
 
+// A stored identifier is printable text of a sane length; anything else is not one we made.
+bool IsIdentifier(const std::string& id) {
+    if (id.empty() || id.size() > 128) return false;
+    for (char c : id)
+        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e) return false;
+    return true;
+}
+
+// The file's identifier and flag; `why` says what is wrong when the file cannot be used as it is.
+// A good identifier with a bad flag is kept, with tracking off: a damaged flag is no consent.
+bool Parse(const std::string& text, AdvertisingIdAnswer& out, std::string& why) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        why = "it is not a JSON object";
+        return false;
+    }
+    const auto id = j.find("id");
+    if (id == j.end() || !id->is_string() || !IsIdentifier(id->get<std::string>())) {
+        why = "\"id\" is not an identifier";
+        return false;
+    }
+    out.id = id->get<std::string>();
+    out.trackingEnabled = true;
+    if (const auto t = j.find("trackingEnabled"); t != j.end()) {
+        if (!t->is_boolean()) {
+            why = "\"trackingEnabled\" is not true or false";
+            out.trackingEnabled = false;
+            return false;
+        }
+        out.trackingEnabled = t->get<bool>();
+    }
+    return true;
+}
+
 AdvertisingIdAnswer ReadLocked(const std::filesystem::path& dataDir) {
     AdvertisingIdAnswer out;
     auto file = dataDir / kFile;
-    if (auto text = ReadFile(file)) {
-        auto j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_object() && j.value("id", nlohmann::json()).is_string() &&
-            !j["id"].get<std::string>().empty()) {
-            out.id = j["id"].get<std::string>();
-            out.trackingEnabled = j.value("trackingEnabled", true);
-            return out;
-        }
+    const auto text = ReadFile(file);
+    std::string why;
+    if (text && Parse(*text, out, why)) return out;
+    if (text) {
+        // Set aside, never fatal: the file is rebuilt below.
+        const auto aside = SetFileAside(file);
+        Log::Warning(file.string() + ": " + why + "; " +
+                     (aside ? "kept it as " + aside->string() : std::string("could not move it aside")) +
+                     (out.id.empty() ? " and made a new identifier" : " and rebuilt it with tracking off"));
     }
-    // Missing or unreadable: a new identifier, tracking allowed until the user turns it off.
-    out.id = NewIdentifier();
-    out.trackingEnabled = true;
+    if (out.id.empty()) {
+        // Missing or unusable: a new identifier, tracking allowed until the user turns it off.
+        out.id = NewIdentifier();
+        out.trackingEnabled = true;
+    }
     if (!Write(file, out)) out.error = "the advertising identifier could not be stored";
     return out;
 }

@@ -1,5 +1,6 @@
 #include "runtime/platform/LocalAdSettings.h"
 
+#include "runtime/core/Log.h"
 #include "runtime/storage/DataDir.h"
 
 #include <nlohmann/json.hpp>
@@ -106,13 +107,28 @@ std::optional<LocalAdSettings> LocalAdSettings::Load(const std::filesystem::path
                                                      const std::filesystem::path& dataDir,
                                                      const std::string& overrides, std::string& error) {
     LocalAdSettings s;
-    for (const auto& file : {defaultsFile, dataDir / "ads.json"}) {
-        if (file.empty()) continue;
-        auto text = ReadFile(file);
-        if (!text) continue;
-        if (!s.ApplyJson(*text, error)) {
-            error = file.string() + ": " + error;
+    if (!defaultsFile.empty()) {
+        if (auto text = ReadFile(defaultsFile); text && !s.ApplyJson(*text, error)) {
+            error = defaultsFile.string() + ": " + error;
             return std::nullopt;
+        }
+    }
+    // The data folder's file is the user's side file: a wrong one is set aside and the shipped
+    // settings go on, since it must never switch the ads off or stop the game.
+    if (!dataDir.empty()) {
+        const auto file = dataDir / "ads.json";
+        if (auto text = ReadFile(file)) {
+            LocalAdSettings layered = s;
+            std::string why;
+            if (layered.ApplyJson(*text, why)) {
+                s = layered;
+            } else {
+                const auto aside = SetFileAside(file);
+                Log::Warning(
+                    file.string() + ": " + why + "; " +
+                    (aside ? "kept it as " + aside->string() : std::string("could not move it aside")) +
+                    " and used the shipped ads settings");
+            }
         }
     }
     if (!s.ApplyOverrides(overrides, error) || !s.Valid(error)) return std::nullopt;

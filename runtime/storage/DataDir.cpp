@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -134,6 +136,54 @@ std::optional<std::string> ReadFile(const fs::path& file) {
     }
     ::close(fd);
     return out;
+}
+
+std::optional<fs::path> SetFileAside(const fs::path& file) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    fs::path base = file;
+    base += ".damaged-";
+    base += stamp;
+    for (int n = 0; n < 1000; ++n) {
+        fs::path candidate = base;
+        if (n > 0) candidate += "-" + std::to_string(n);
+        // A hard link fails instead of replacing a file of that name; the unlink completes the move.
+        if (::link(file.c_str(), candidate.c_str()) == 0) {
+            ::unlink(file.c_str());
+            return candidate;
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::nullopt;
+}
+
+DataDirLock::Result DataDirLock::Acquire(const fs::path& dir, std::string& error) {
+    if (fd_ >= 0) return Result::Held;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return Result::Failed;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Result::Busy;
+        error = std::strerror(err);
+        return Result::Failed;
+    }
+    fd_ = fd;
+    return Result::Held;
+}
+
+DataDirLock::~DataDirLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 } // namespace rt

@@ -19,4 +19,27 @@ bool WriteFileAtomically(const std::filesystem::path& file,
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file); // nullopt if missing/unreadable
 
+// Renames a side file that could not be used to "<file>.damaged-<YYYYMMDD-HHMMSS>" (a "-<n>" counter
+// added if taken), never replacing another file, so it can be looked at later and the game rebuilds
+// or ignores it. The new name, or nullopt (the file stays) if it cannot be renamed.
+std::optional<std::filesystem::path> SetFileAside(const std::filesystem::path& file);
+
+// Holds the data folder for one running copy of the game: values are cached in memory, so two
+// copies on one folder would undo each other's changes. The lock is on the folder itself, so it
+// also works in a folder that cannot be written, and the system drops it when the process ends.
+class DataDirLock {
+public:
+    enum class Result { Held, Busy, Failed };
+    // Busy: another process holds the folder. Failed: the folder cannot be opened (`error` says why).
+    Result Acquire(const std::filesystem::path& dir, std::string& error);
+    DataDirLock() = default;
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace rt

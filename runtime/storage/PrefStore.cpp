@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <vector>
 
 namespace rt {
 namespace fs = std::filesystem;
@@ -155,8 +157,14 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
     if (store->Connect(loaded, error, kOpenBusyMs)) {
         store->values_ = std::move(loaded);
     } else {
-        Log::Warning("Could not open the preferences store " + store->file_.string() + " (" + error +
-                     "); keeping preferences in memory until it can be written");
+        Values snapshot;
+        const bool read = store->ReadWithoutWriting(snapshot);
+        if (read) store->values_ = snapshot;
+        store->base_ = std::move(snapshot);
+        Log::Warning(
+            "Could not open the preferences store " + store->file_.string() + " (" + error + "); " +
+            (read ? "read its values without writing, keeping changes in memory until it can be written"
+                  : "keeping changes in memory until it can be read; no stored value will be replaced"));
         store->failing_ = true; // this line opens the failure streak
     }
     return store;
@@ -347,6 +355,117 @@ bool PrefStore::MoveDamagedAside(fs::path& movedTo, std::string& error) {
     return false;
 }
 
+namespace {
+
+bool SameValue(const PrefValue& a, const PrefValue& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case PrefKind::Int:
+        return a.i == b.i;
+    case PrefKind::Float:
+        return std::bit_cast<uint32_t>(a.f) == std::bit_cast<uint32_t>(b.f);
+    case PrefKind::String:
+        return a.s == b.s;
+    }
+    return false;
+}
+
+// A file name as an SQLite URI path: everything but plain characters percent-encoded.
+std::string FileUri(const fs::path& file) {
+    std::string out = "file:";
+    for (char c : file.string()) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '-' || c == '_' || c == '.') {
+            out += c;
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", u);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool PrefStore::ReadWithoutWriting(Values& loaded) const {
+    loaded.clear();
+    std::error_code ec;
+    if (!fs::is_regular_file(file_, ec)) return false;
+    // Without a log file the main file is the whole store and can be read as an unchanging file,
+    // which needs no lock or index file beside it. With a log the reader must replay it.
+    const fs::path wal = WithSuffix(file_, "-wal");
+    const bool liveLog = fs::exists(wal, ec) && fs::file_size(wal, ec) > 0;
+    const std::string uri = FileUri(file_) + (liveLog ? "?mode=ro" : "?mode=ro&immutable=1");
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                              nullptr) == SQLITE_OK;
+    if (ok) {
+        Statement v(db, "SELECT user_version FROM pragma_user_version");
+        ok = v.Step() == SQLITE_ROW && sqlite3_column_int64(v.get(), 0) == kSchemaVersion;
+    }
+    if (ok) {
+        Statement q(db, "SELECT key, kind, value FROM prefs");
+        int rc;
+        while ((rc = q.Step()) == SQLITE_ROW) {
+            PrefValue v;
+            if (DecodeRow(q.get(), v)) loaded.insert_or_assign(ColumnText(q.get(), 0), std::move(v));
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    sqlite3_close_v2(db);
+    if (!ok) loaded.clear();
+    return ok;
+}
+
+void PrefStore::MergeFirstRead(Values& loaded) {
+    const Values base = base_ ? std::move(*base_) : Values{};
+    base_.reset();
+    if (clearAll_) return; // an explicit wipe replaces whatever is stored
+    // A change made over something other than the stored value would lose that value.
+    auto madeOverStored = [&](const std::string& key, const PrefValue& stored) {
+        const auto b = base.find(key);
+        return b != base.end() && SameValue(b->second, stored);
+    };
+    std::vector<std::string> kept;
+    for (auto it = values_.begin(); it != values_.end();) {
+        const auto d = loaded.find(it->first);
+        if (!dirty_.contains(&*it)) {
+            // Not changed here: whatever the file holds now.
+            if (d == loaded.end()) {
+                it = values_.erase(it);
+                continue;
+            }
+            it->second = d->second;
+        } else if (d != loaded.end() && !madeOverStored(it->first, d->second)) {
+            if (!SameValue(it->second, d->second)) kept.push_back(it->first);
+            it->second = d->second;
+            dirty_.erase(&*it);
+        }
+        ++it;
+    }
+    for (auto it = deleted_.begin(); it != deleted_.end();) {
+        const auto d = loaded.find(*it);
+        if (d != loaded.end() && !madeOverStored(*it, d->second)) {
+            kept.push_back(*it);
+            values_.insert_or_assign(*it, d->second);
+        } else if (d != loaded.end()) {
+            ++it;
+            continue;
+        }
+        it = deleted_.erase(it);
+    }
+    for (auto& [key, v] : loaded)
+        if (!values_.contains(key) && !deleted_.contains(key)) values_.emplace(key, std::move(v));
+    if (kept.empty()) return;
+    ++replacedRevision_;
+    std::string line = "Preferences store " + file_.string() + ": kept the stored value of";
+    for (std::size_t n = 0; n < kept.size() && n < 10; ++n)
+        line += (n ? ", " : " ") + Quoted(kept[n]);
+    if (kept.size() > 10) line += " and " + std::to_string(kept.size() - 10) + " more keys";
+    Log::Warning(line + " over changes made before it could be read");
+}
+
 void PrefStore::CloseDb() {
     for (sqlite3_stmt** s : {&begin_, &commit_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*s);
@@ -376,24 +495,27 @@ sqlite3_stmt* PrefStore::UpsertStatement(std::size_t rows) {
 
 namespace {
 
-void BindRow(sqlite3_stmt* s, int row, const std::string& key, const PrefValue& v) {
+// SQLITE_OK or the first failing bind's code. Set keeps every key and value far below int range.
+int BindRow(sqlite3_stmt* s, int row, const std::string& key, const PrefValue& v) {
     const int at = row * 3;
     // SQLITE_STATIC: keys and values stay untouched until the statement has run.
-    sqlite3_bind_text(s, at + 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_bind_text(s, at + 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     switch (v.kind) {
     case PrefKind::Int:
-        sqlite3_bind_int64(s, at + 2, kDiskInt);
-        sqlite3_bind_int64(s, at + 3, v.i);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, at + 2, kDiskInt);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, at + 3, v.i);
         break;
     case PrefKind::Float:
-        sqlite3_bind_int64(s, at + 2, kDiskFloat);
-        sqlite3_bind_int64(s, at + 3, std::bit_cast<uint32_t>(v.f));
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, at + 2, kDiskFloat);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, at + 3, std::bit_cast<uint32_t>(v.f));
         break;
     case PrefKind::String:
-        sqlite3_bind_int64(s, at + 2, kDiskString);
-        sqlite3_bind_text(s, at + 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, at + 2, kDiskString);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(s, at + 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
         break;
     }
+    return rc;
 }
 
 } // namespace
@@ -410,17 +532,25 @@ bool PrefStore::WritePending(std::string& error) {
     if (!oneStatement && StepOnce(begin_) != SQLITE_DONE) return fail("cannot start the write");
     if (clearAll_ && StepOnce(deleteAll_) != SQLITE_DONE) return fail("cannot clear the store");
     for (const std::string& key : deleted_) {
-        sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (StepOnce(delete_) != SQLITE_DONE) return fail("cannot delete a value");
+        if (sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) !=
+                SQLITE_OK ||
+            StepOnce(delete_) != SQLITE_DONE)
+            return fail("cannot delete a value");
     }
     std::array<const Values::value_type*, kUpsertBatch> batch;
     std::size_t inBatch = 0;
     auto writeBatch = [&] {
         sqlite3_stmt* s = UpsertStatement(inBatch);
         if (!s) return false;
-        for (std::size_t r = 0; r < inBatch; ++r)
-            BindRow(s, static_cast<int>(r), batch[r]->first, batch[r]->second);
+        const std::size_t rows = inBatch;
         inBatch = 0;
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (BindRow(s, static_cast<int>(r), batch[r]->first, batch[r]->second) != SQLITE_OK) {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+                return false;
+            }
+        }
         return StepOnce(s) == SQLITE_DONE;
     };
     for (const Values::value_type* entry : dirty_) {
@@ -439,10 +569,7 @@ bool PrefStore::Flush() {
     if (!db_) {
         Values loaded;
         ok = Connect(loaded, error, kRetryBusyMs);
-        // Values changed here win; keys never touched take what the file holds.
-        if (ok && !clearAll_)
-            for (auto& [key, v] : loaded)
-                if (!values_.contains(key) && !deleted_.contains(key)) values_.emplace(key, std::move(v));
+        if (ok) MergeFirstRead(loaded);
     }
     ok = ok && WritePending(error);
     if (!ok) {
@@ -486,37 +613,54 @@ std::string PrefStore::GetString(std::string_view key, std::string_view def) con
     return it != values_.end() && it->second.kind == PrefKind::String ? it->second.s : std::string(def);
 }
 
-void PrefStore::SetInt(std::string_view key, int32_t v) {
+bool PrefStore::SetInt(std::string_view key, int32_t v) {
+    if (!Acceptable(key, 0)) return false;
     const auto it = values_.find(key);
-    if (it != values_.end() && it->second.kind == PrefKind::Int && it->second.i == v) return;
+    if (it != values_.end() && it->second.kind == PrefKind::Int && it->second.i == v) return true;
     PrefValue& slot = Change(it, key);
     slot.kind = PrefKind::Int;
     slot.i = v;
     slot.f = 0.0f;
     slot.s = std::string();
+    return true;
 }
 
-void PrefStore::SetFloat(std::string_view key, float v) {
+bool PrefStore::SetFloat(std::string_view key, float v) {
+    if (!Acceptable(key, 0)) return false;
     const auto it = values_.find(key);
     // Compared as bits: NaN must still count as unchanged, and -0 as a change from +0.
     if (it != values_.end() && it->second.kind == PrefKind::Float &&
         std::bit_cast<uint32_t>(it->second.f) == std::bit_cast<uint32_t>(v))
-        return;
+        return true;
     PrefValue& slot = Change(it, key);
     slot.kind = PrefKind::Float;
     slot.i = 0;
     slot.f = v;
     slot.s = std::string();
+    return true;
 }
 
-void PrefStore::SetString(std::string_view key, std::string_view v) {
+bool PrefStore::SetString(std::string_view key, std::string_view v) {
+    if (!Acceptable(key, v.size())) return false;
     const auto it = values_.find(key);
-    if (it != values_.end() && it->second.kind == PrefKind::String && it->second.s == v) return;
+    if (it != values_.end() && it->second.kind == PrefKind::String && it->second.s == v) return true;
     PrefValue& slot = Change(it, key);
     slot.kind = PrefKind::String;
     slot.i = 0;
     slot.f = 0.0f;
     slot.s.assign(v);
+    return true;
+}
+
+bool PrefStore::Acceptable(std::string_view key, std::size_t valueBytes) const {
+    if (key.size() <= kMaxKeyBytes && valueBytes <= kMaxStringBytes) return true;
+    std::string line = "Preferences: refused to set key " + Quoted(key.substr(0, 64)) +
+                       (key.size() > 64 ? "..." : "") + ": ";
+    line += key.size() > kMaxKeyBytes
+                ? std::to_string(key.size()) + "-byte key, the limit is " + std::to_string(kMaxKeyBytes)
+                : std::to_string(valueBytes) + "-byte value, the limit is " + std::to_string(kMaxStringBytes);
+    Log::Warning(line + "; the earlier value stays");
+    return false;
 }
 
 bool PrefStore::HasKey(std::string_view key) const {

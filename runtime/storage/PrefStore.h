@@ -32,8 +32,12 @@ public:
     // read (not a database, corrupt, wrong schema) is renamed aside to
     // "<file>.damaged-<YYYYMMDD-HHMMSS>" (a "-<n>" counter is added if that name exists), a fresh
     // store is started, and a log line names both paths. A store that is merely unavailable (locked
-    // by another running copy of the game, folder not creatable) is left alone: the returned store
-    // keeps values in memory and each Flush tries to open the file again. Never throws, never null.
+    // by another running copy of the game, folder not creatable or not writable) is left alone: its
+    // values are read without writing when that works, the returned store keeps changes in memory,
+    // and each Flush tries to open the file again. The first successful open merges: a change made
+    // before then replaces a stored value only if the value is still what the change was made over
+    // (so a store that could not be read at all keeps every stored value), with one log line naming
+    // the keys kept. Never throws, never null.
     static std::unique_ptr<PrefStore> Open(const std::filesystem::path& file);
     static std::unique_ptr<PrefStore> InMemory(); // no file; Flush is a no-op returning true
 
@@ -46,9 +50,13 @@ public:
     float GetFloat(std::string_view key, float def = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view def = "") const;
     // Replaces any earlier value of any kind. Memory only; setting the value already held is free.
-    void SetInt(std::string_view key, int32_t v);
-    void SetFloat(std::string_view key, float v);
-    void SetString(std::string_view key, std::string_view v);
+    // A key or value larger than the store can hold is refused with one log line (false), and the
+    // earlier value stays.
+    bool SetInt(std::string_view key, int32_t v);
+    bool SetFloat(std::string_view key, float v);
+    bool SetString(std::string_view key, std::string_view v);
+    static constexpr std::size_t kMaxKeyBytes = 4096;
+    static constexpr std::size_t kMaxStringBytes = std::size_t{16} << 20;
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
@@ -60,6 +68,9 @@ public:
     bool Flush();
     bool HasPendingChanges() const { return clearAll_ || !dirty_.empty() || !deleted_.empty(); }
     const std::filesystem::path& File() const { return file_; }
+    // Counts the times values held in memory were replaced by stored ones (see Open), so holders of
+    // copies (the coin balance) know to read them again.
+    uint64_t ReplacedRevision() const { return replacedRevision_; }
 
     // The store game code uses. Until one is installed an in-memory store answers, so nothing crashes.
     // A store that is destroyed while installed uninstalls itself.
@@ -76,6 +87,11 @@ private:
     explicit PrefStore(std::filesystem::path file) : file_(std::move(file)) {}
 
     bool Connect(Values& loaded, std::string& error, int busyTimeoutMs);
+    // Reads the file without writing anything (a folder that cannot be written); false if that fails.
+    bool ReadWithoutWriting(Values& loaded) const;
+    // Folds what the file holds into the values changed before it could be opened (see Open).
+    void MergeFirstRead(Values& loaded);
+    bool Acceptable(std::string_view key, std::size_t valueBytes) const;
     OpenResult TryOpen(Values& loaded, std::string& error, int busyTimeoutMs);
     bool MoveDamagedAside(std::filesystem::path& movedTo, std::string& error);
     bool WritePending(std::string& error);
@@ -92,6 +108,10 @@ private:
     std::set<std::string, std::less<>> deleted_;          // keys to delete
     bool clearAll_ = false; // DeleteAll since the last flush: wipe the table first
     bool failing_ = false;  // inside a failure streak (already logged)
+    // Until the file has been opened for writing: what the values were read as at start (empty if
+    // the file could not be read at all). Changes are measured against it when the file opens.
+    std::optional<Values> base_;
+    uint64_t replacedRevision_ = 0;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

@@ -440,4 +440,40 @@ TEST(Executable, BadFlagsExitWithStatus2AndOneLine) {
     }
 }
 
+// The driver never dies of its input: each of these aborted it, overflowed its stack or wrote over
+// the store (every value lost at the next start).
+TEST_F(Automation, HostileCommandsGetAnErrorAnswerAndTheStoreIsKept) {
+    Start();
+    ASSERT_TRUE(Ok(Ask({{"cmd", "setpref"}, {"key", "coins"}, {"int", 5000}})));
+    ASSERT_TRUE(Ok(Ask({{"cmd", "step"}})));
+    const std::string store = data_.str() + "/prefs.db";
+    const struct {
+        std::string line, fragment;
+    } cases[] = {
+        {R"({"cmd": "setpref", "key": "x", "float": 1e400})", "out of range"},
+        {R"({"cmd": "call", "path": "A", "method": "B", "arg": )" + std::string(30000, '[') +
+             std::string(30000, ']') + "}",
+         "nested deeper"},
+        {R"({"cmd": "stroke", "points": [[0, 0], [3e19, 1]]})", "out of range"},
+        {R"({"cmd": "stroke", "points": [[1e308, 0], [1, 1]]})", "out of range"},
+        {R"({"cmd": "screenshot", "path": ")" + store + R"("})", "data folder"},
+        {R"({"cmd": "screenshot", "path": ")" + store + R"(-wal"})", "data folder"},
+        {R"({"cmd": "screenshot", "path": ")" + data_.str() + R"(/../)" +
+             std::filesystem::path(data_.str()).filename().string() + R"(/prefs.db"})",
+         "data folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 80));
+        EXPECT_TRUE(Refused(AskLine(c.line), c.fragment));
+    }
+    // A screenshot of its own in the data folder may be written, and written again.
+    const std::string own = data_.str() + "/shot.png";
+    EXPECT_TRUE(Ok(Ask({{"cmd", "screenshot"}, {"path", own}})));
+    EXPECT_TRUE(Ok(Ask({{"cmd", "screenshot"}, {"path", own}})));
+    EXPECT_EQ(Quit(), 0);
+    Start();
+    EXPECT_EQ(Ask({{"cmd", "prefs"}})["prefs"].value("coins", json()), 5000);
+    EXPECT_EQ(Quit(), 0);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/core/level/Level_manager.h"
 
 #include "game/base/PrefKeys.h"
+#include "game/base/StoredValue.h"
 #include "game/core/drawing/LineCreator.h"
 #include "game/core/level/FinishTrigger.h"
 #include "game/core/level/UIManager.h"
@@ -37,8 +38,10 @@
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace game {
@@ -99,8 +102,10 @@ void Level_manager::Awake() {
     instance = this;
     BecomeCurrent();
     rt::Time::SetTimeScale(1);
-    if (loadFromSaved) curentLevel = Prefs().GetInt(keys::kCurLevel, 0);
-    currentChar = Prefs().GetInt(keys::kLastVehicle, 0);
+    // Stored values are input: a position outside the level list would overflow the shown number.
+    const int lastPosition = std::max(0, static_cast<int>(levels.size()) - 1);
+    if (loadFromSaved) curentLevel = ReadClampedInt(Prefs(), keys::kCurLevel, 0, 0, lastPosition);
+    currentChar = ReadClampedInt(Prefs(), keys::kLastVehicle, 0, 0, std::numeric_limits<int32_t>::max());
     // Progress is kept under the vehicle being played, whichever way the screen was reached.
     GameContext::Current().player.loadVehicleId = currentChar;
 }
@@ -225,7 +230,7 @@ void Level_manager::SwapPositions(int a, int b) {
 // ---------------------------------------------------------------- building the level
 
 void Level_manager::LoadLevel(int level) {
-    const int h = Prefs().GetInt(keys::kHintCount, 0);
+    const int h = ReadClampedInt(Prefs(), keys::kHintCount, 0, 0, std::numeric_limits<int32_t>::max());
     if (hintCount) {
         hintCount->object().SetActive(h > 0);
         if (h > 0) hintCount->text = std::to_string(h);
@@ -531,7 +536,7 @@ void Level_manager::CheckStarsCoins(bool disableFinishedStars) {
 
     const std::string key = StarKey(curentLevel);
     if (Prefs().HasKey(key)) {
-        const int old = Prefs().GetInt(key, 0);
+        const int old = ReadClampedInt(Prefs(), key, 0, 0, 3);
         if (starsCount >= old) {
             const int diff = starsCount - old;
             if (diff >= 1 && diff <= 3) EndlessManager::SetCoins(diff * 10);

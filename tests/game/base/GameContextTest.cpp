@@ -4,11 +4,16 @@
 #include "game/base/ContextValue.h"
 #include "game/base/PlayHost.h"
 #include "game/base/PrefKeys.h"
+#include "runtime/core/Log.h"
 #include "runtime/storage/PrefStore.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +131,74 @@ TEST(Wallet, PaysWithBonusesChargesAndStores) {
     ctx.prefs().SetInt(game::keys::kCoins, 77);
     w.Load();
     EXPECT_EQ(w.coins, 77);
+}
+
+// A balance near the 32-bit limit plus a payment used to wrap (and the release build stored 0);
+// the bonus product itself overflowed for large payments. The balance saturates instead.
+TEST(Wallet, SaturatesAtTheLargest32BitValue) {
+    game::GameContext ctx(rt::PrefStore::InMemory());
+    game::Wallet& w = ctx.wallet;
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        int32_t start, perk;
+        float boost;
+        int32_t change, after;
+    } cases[] = {
+        {kMax - 10, 0, 0, 30, kMax}, {kMax, 20, 100, kMax, kMax}, {0, 100, 0, kMax, kMax},
+        {kMax, 0, 0, -1, kMax - 1},  {5, 0, 0, kMin, 0},          {kMax - 50, 50, 0, 30, kMax - 5},
+        {kMax, 100, 1e30f, 1, kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.perk << " " << c.boost << " " << c.change);
+        w.coins = c.start;
+        w.perkPercent = c.perk;
+        w.boostPercent = c.boost;
+        w.Change(c.change);
+        EXPECT_EQ(w.coins, c.after);
+        EXPECT_EQ(ctx.prefs().GetInt(game::keys::kCoins, -1), c.after);
+    }
+    w.coins = kMax;
+    w.AddOne();
+    EXPECT_EQ(w.coins, kMax);
+}
+
+TEST(Wallet, StoredBalanceBelowZeroLoadsAsZeroWithOneLogLine) {
+    rt::Log::SetEcho(false);
+    game::GameContext ctx(rt::PrefStore::InMemory());
+    ctx.prefs().SetInt(game::keys::kCoins, std::numeric_limits<int32_t>::min());
+    const std::size_t since = rt::Log::Count();
+    ctx.wallet.Load();
+    EXPECT_EQ(ctx.wallet.coins, 0);
+    std::size_t lines = 0;
+    for (const auto& line : rt::Log::Lines(since))
+        lines += line.find("coins") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+}
+
+// A copy that could not read the store starts from 0 coins; once the store is read its stored
+// balance counts, and the next payment goes on from it instead of writing the copy's own over it.
+TEST(Wallet, GoesOnFromTheStoredBalanceOnceTheStoreIsRead) {
+    rt::Log::SetEcho(false);
+    const auto dir = std::filesystem::temp_directory_path() / ("qr-wallet-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto file = dir / "prefs.db";
+    rt::PrefStore::Open(file)->SetInt(game::keys::kCoins, 5000);
+    auto holder = rt::PrefStore::Open(file);
+    holder->SetInt("held", 1);
+    ASSERT_TRUE(holder->Flush());
+    {
+        game::GameContext ctx(rt::PrefStore::Open(file));
+        ctx.wallet.Load();
+        EXPECT_EQ(ctx.wallet.coins, 0);
+        ctx.wallet.Change(30);
+        holder.reset();
+        ASSERT_TRUE(ctx.prefs().Flush());
+        ctx.wallet.Change(30);
+        EXPECT_EQ(ctx.wallet.coins, 5030);
+    }
+    EXPECT_EQ(rt::PrefStore::Open(file)->GetInt(game::keys::kCoins), 5030);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #include "tests/support/ChildProcess.h"
 
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -326,6 +328,53 @@ TEST_F(LevelWorld, ProgressIsKeptUnderTheVehicleBeingPlayed) {
     FinishWith(*m, 0.9f);
     EXPECT_EQ(prefs->GetInt("3level4stars", -1), 3);
     EXPECT_FALSE(prefs->HasKey("level4stars"));
+}
+
+// Stored values are input: each out of its meaning used to overflow ("curlevel" at the largest
+// 32-bit value on every level start, a star count at the smallest on the next finish).
+TEST_F(LevelWorld, StoredValuesOutsideTheirMeaningAreClampedWithOneLogLine) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        const char* key;
+        int32_t stored;
+        std::function<void(Level_manager&)> check;
+    } cases[] = {
+        {"curlevel", kMax,
+         [](Level_manager& m) {
+             EXPECT_EQ(m.curentLevel, 2);
+             EXPECT_EQ(m.levelNumber->text, "LEVEL 3");
+         }},
+        {"curlevel", kMin, [](Level_manager& m) { EXPECT_EQ(m.curentLevel, 0); }},
+        {"level0stars", kMin,
+         [this](Level_manager& m) {
+             FinishWith(m, 0.9f); // three stars over a stored count taken as 0
+             EXPECT_EQ(game::EndlessManager::coins, 30);
+             EXPECT_EQ(prefs->GetInt("level0stars"), 3);
+         }},
+        {"level0stars", kMax,
+         [this](Level_manager& m) {
+             FinishWith(m, 0.9f); // taken as 3: nothing new
+             EXPECT_EQ(game::EndlessManager::coins, 0);
+         }},
+        {"hintCount", kMin, [](Level_manager& m) { EXPECT_FALSE(m.hintCount->object().activeSelf()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        prefs->DeleteAll();
+        game::EndlessManager::coins = 0;
+        prefs->SetInt(c.key, c.stored);
+        const std::size_t since = rt::Log::Count();
+        auto* m = MakeManager(3, 0);
+        c.check(*m);
+        std::size_t lines = 0;
+        for (const auto& line : rt::Log::Lines(since))
+            lines += line.find(std::string("\"") + c.key + "\" = " + std::to_string(c.stored)) !=
+                     std::string::npos;
+        EXPECT_EQ(lines, 1u);
+        engine.Destroy(&m->object());
+        Frame();
+    }
 }
 
 TEST_F(LevelWorld, LoadingPlacesTheVehicleOnTheStartMarkerWithItsDriveOff) {

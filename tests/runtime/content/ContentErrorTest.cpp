@@ -251,6 +251,39 @@ TEST_F(BadContentTest, EachFaultIsReportedWithFileAndLocation) {
     }
 }
 
+// Hostile files: a number beyond double range aborted the game, deep nesting overflowed the stack in
+// the checker. Each is refused with the file, the location and the limit, and the load fails cleanly.
+TEST_F(BadContentTest, HostileFilesAreRefusedWithTheLimit) {
+    const struct {
+        std::string file, text, location, fragment;
+    } cases[] = {
+        {"scenes/huge-number.json", "{\"objects\": [{\"name\": \"A\",\n \"layer\": 1e400}]}",
+         "line 2, column 11", "number out of range"},
+        {"scenes/deep.json", "{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "line 1, column 268", "nested deeper than the limit of 256 levels"},
+        {"scenes/deep-objects.json",
+         [] {
+             std::string t = "{\"objects\": [";
+             for (int i = 0; i < 300; ++i)
+                 t += "{\"name\": \"A\", \"children\": [";
+             return t;
+         }(),
+         "line 1, column", "nested deeper than the limit of 256 levels"},
+        {"scenes/big.json",
+         "{\"objects\": [], \"pad\": \"" + std::string((std::size_t{16} << 20) + 1, 'x') + "\"}", "",
+         "larger than the limit of 16777216"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(c.file, c.text);
+        EXPECT_EQ(rt::ContentLoader::Prepare(c.file), nullptr);
+        EXPECT_THAT(rt::ContentLoader::LastError(), StartsWith(c.file + ": " + c.location));
+        EXPECT_THAT(rt::ContentLoader::LastError(), HasSubstr(c.fragment));
+        EXPECT_THAT(rt::ContentLoader::LastError(), ::testing::Not(HasSubstr("\n")));
+        ExpectLoadRefused(c.file);
+    }
+}
+
 TEST_F(BadContentTest, TextThatIsNotAFileIsCheckedTheSameWay) {
     EXPECT_EQ(rt::ContentLoader::PrepareText("inline", ProbeScene(R"("count": true)")), nullptr);
     EXPECT_EQ(rt::ContentLoader::LastError(), "inline: /objects/0/components/0/count: expected an integer");

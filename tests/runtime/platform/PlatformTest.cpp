@@ -152,10 +152,85 @@ TEST_F(PlatformTest, SettingsLayerShippedDefaultsThenTheDataFolderThenOverrides)
     auto none = rt::LocalAdSettings::Load(dir.path() / "missing.json", dir.path() / "nowhere", "", error);
     EXPECT_FALSE(none);
     EXPECT_NE(error.find("ad unit"), std::string::npos);
+}
 
-    std::ofstream(dir.path() / "ads.json") << "[1, 2]";
-    EXPECT_FALSE(rt::LocalAdSettings::Load(defaults, dir.path(), "", error));
-    EXPECT_NE(error.find("ads.json"), std::string::npos);
+// The data folder's ads.json is a side file: a wrong one is set aside with one log line naming it,
+// and the shipped settings go on (it used to switch the ads off at every start).
+TEST_F(PlatformTest, AWrongAdsFileInTheDataFolderIsSetAsideAndTheShippedSettingsUsed) {
+    TempDir dir;
+    auto defaults = dir.path() / "defaults.json";
+    std::ofstream(defaults) << R"({"init": 4, "interstitialUnit": "1111111111111111",
+        "rewardedUnit": "2222222222222222", "bannerUnit": "3333333333333333"})";
+    const char* wrong[] = {"[1, 2]",
+                           R"({"load": "soon"})",
+                           R"({"fill": 7})",
+                           R"({"load": 1e400})",
+                           R"({"rewardedUnit": "xyz"})",
+                           R"({"init": 0.5, "nope": 1})",
+                           "{\"load\": 1"};
+    for (const char* text : wrong) {
+        SCOPED_TRACE(text);
+        std::ofstream(dir.path() / "ads.json") << text;
+        const std::size_t since = rt::Log::Count();
+        std::string error;
+        auto s = rt::LocalAdSettings::Load(defaults, dir.path(), "", error);
+        ASSERT_TRUE(s) << error;
+        EXPECT_DOUBLE_EQ(s->init, 4) << "nothing of the wrong file applies";
+        EXPECT_EQ(s->rewardedUnit, "2222222222222222");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "ads.json"));
+        std::size_t lines = 0;
+        for (const auto& line : rt::Log::Lines(since))
+            lines +=
+                line.find("ads.json") != std::string::npos && line.find("kept it as") != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("ads.json.damaged-"))
+                std::filesystem::remove(e.path());
+    }
+}
+
+// "trackingEnabled" of the wrong type ended the process at every start.
+TEST_F(PlatformTest, AWrongAdvertisingIdFileIsSetAsideAndRebuilt) {
+    const struct {
+        const char* text;
+        bool keepsId;
+    } cases[] = {
+        {R"({"id": "1b4e28ba-2fa1-41d2-883f-0016d3cca427", "trackingEnabled": "yes"})", true},
+        {R"({"id": "1b4e28ba-2fa1-41d2-883f-0016d3cca427", "trackingEnabled": 1})", true},
+        {R"({"id": 5, "trackingEnabled": true})", false},
+        {R"({"id": "", "trackingEnabled": true})", false},
+        {R"({"id": "has space"})", false},
+        {R"(["1b4e28ba"])", false},
+        {R"({"id": "1b4e28ba-2fa1-41d2-883f-0016d3cca427", "trackingEnabled": 1e400})", false},
+        {"not json", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        std::ofstream(dir.path() / "advertising_id.json") << c.text;
+        const std::size_t since = rt::Log::Count();
+        auto a = rt::ReadOrCreateAdvertisingId(dir.path());
+        EXPECT_EQ(a.error, "");
+        if (c.keepsId) {
+            EXPECT_EQ(a.id, "1b4e28ba-2fa1-41d2-883f-0016d3cca427");
+            EXPECT_FALSE(a.trackingEnabled) << "a damaged flag is no consent";
+        } else {
+            EXPECT_TRUE(std::regex_match(
+                a.id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+                << a.id;
+        }
+        std::size_t lines = 0;
+        for (const auto& line : rt::Log::Lines(since))
+            lines += line.find("advertising_id.json") != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+        int aside = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            aside += e.path().filename().string().starts_with("advertising_id.json.damaged-");
+        EXPECT_EQ(aside, 1);
+        auto again = rt::ReadOrCreateAdvertisingId(dir.path());
+        EXPECT_EQ(again.id, a.id) << "the rebuilt file is kept";
+        EXPECT_EQ(again.trackingEnabled, a.trackingEnabled);
+    }
 }
 
 TEST_F(PlatformTest, TheShippedSettingsAreValid) {

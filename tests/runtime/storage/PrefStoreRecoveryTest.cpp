@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
@@ -436,7 +437,7 @@ TEST_F(PrefStoreRecovery, UnreachableFolderKeepsValuesInMemoryUntilItAppears) {
 }
 
 // A second copy of the game must not treat the busy file as damaged, and must not lose the first
-// copy's values once it can write.
+// copy's values once it can write: it could not read them, so its changes give way to them.
 TEST_F(PrefStoreRecovery, StoreHeldByAnotherCopyIsNotDamaged) {
     auto first = PrefStore::Open(file);
     first->SetInt("first", 1);
@@ -452,16 +453,75 @@ TEST_F(PrefStoreRecovery, StoreHeldByAnotherCopyIsNotDamaged) {
     EXPECT_TRUE(second->HasPendingChanges());
 
     first.reset();
+    const std::size_t since = rt::Log::Count();
     EXPECT_TRUE(second->Flush());
-    EXPECT_EQ(second->GetInt("shared"), 2) << "local change wins over the file";
-    EXPECT_FALSE(second->HasKey("first")) << "local delete wins over the file";
+    EXPECT_EQ(second->GetInt("shared"), 1) << "a change made without reading the store gives way to it";
+    EXPECT_EQ(second->GetInt("first"), 1) << "so does a delete";
+    EXPECT_EQ(LinesWith(since, {"kept the stored value of", "\"shared\"", "\"first\""}).size(), 1u);
     second.reset();
 
     auto p = PrefStore::Open(file);
-    EXPECT_FALSE(p->HasKey("first"));
-    EXPECT_EQ(p->GetInt("second"), 2);
-    EXPECT_EQ(p->GetInt("shared"), 2);
+    EXPECT_EQ(p->GetInt("first"), 1);
+    EXPECT_EQ(p->GetInt("second"), 2) << "a key the store did not hold is added";
+    EXPECT_EQ(p->GetInt("shared"), 1);
     EXPECT_TRUE(DamagedCopies().empty());
+}
+
+// The reported loss: a copy that could not read the store plays from 0 coins and earns 30; the
+// stored 5000 must survive, and the copy's later changes to the key go on from the stored value.
+TEST_F(PrefStoreRecovery, StoreThatCouldNotBeReadIsNeverWrittenOver) {
+    {
+        auto first = PrefStore::Open(file);
+        first->SetInt("coins", 5000);
+        first->SetInt("curlevel", 7);
+    }
+    auto holder = PrefStore::Open(file);
+    holder->SetInt("holder", 1);
+    ASSERT_TRUE(holder->Flush()); // a live log: the store cannot be read past the holder
+    auto blind = PrefStore::Open(file);
+    EXPECT_FALSE(blind->HasKey("coins"));
+    blind->SetInt("coins", 30);
+    blind->SetInt("curlevel", 0);
+    blind->SetInt("hintCount", 2);
+    const uint64_t revision = blind->ReplacedRevision();
+    holder.reset();
+    ASSERT_TRUE(blind->Flush());
+    EXPECT_GT(blind->ReplacedRevision(), revision);
+    EXPECT_EQ(blind->GetInt("coins"), 5000);
+    blind->SetInt("coins", 5030);
+    blind.reset();
+    auto p = PrefStore::Open(file);
+    EXPECT_EQ(p->GetInt("coins"), 5030);
+    EXPECT_EQ(p->GetInt("curlevel"), 7);
+    EXPECT_EQ(p->GetInt("hintCount"), 2);
+}
+
+// A folder that cannot be written at start (and becomes writable later): the values are read
+// without writing, so the game plays on them, and its changes are saved once it can write.
+TEST_F(PrefStoreRecovery, ReadOnlyFolderIsReadAndWrittenOnceWritable) {
+    {
+        auto first = PrefStore::Open(file);
+        first->SetInt("coins", 5000);
+        first->SetInt("curlevel", 7);
+        first->SetString("name", "quill");
+    }
+    std::optional<qrtest::ReadOnlyFolder> readOnly(std::in_place, dir.path());
+    if (!readOnly->active()) GTEST_SKIP() << "cannot make a folder read-only here";
+    auto p = PrefStore::Open(file);
+    EXPECT_EQ(p->GetInt("coins"), 5000) << "read without writing";
+    EXPECT_EQ(p->GetInt("curlevel"), 7);
+    p->SetInt("coins", 5030);
+    p->DeleteKey("name");
+    EXPECT_FALSE(p->Flush());
+    readOnly.reset();
+    const std::size_t since = rt::Log::Count();
+    ASSERT_TRUE(p->Flush());
+    EXPECT_TRUE(LinesWith(since, {"kept the stored value"}).empty()) << "nothing conflicted";
+    p.reset();
+    auto reopened = PrefStore::Open(file);
+    EXPECT_EQ(reopened->GetInt("coins"), 5030);
+    EXPECT_EQ(reopened->GetInt("curlevel"), 7);
+    EXPECT_FALSE(reopened->HasKey("name"));
 }
 
 TEST_F(PrefStoreRecovery, StoreHeldByAnotherCopyLoadsUntouchedKeysOnceFree) {
@@ -475,6 +535,46 @@ TEST_F(PrefStoreRecovery, StoreHeldByAnotherCopyLoadsUntouchedKeysOnceFree) {
     ASSERT_TRUE(second->Flush());
     EXPECT_EQ(second->GetString("name"), "quill");
     EXPECT_EQ(second->GetInt("mine"), 1);
+}
+
+// A value the store cannot hold used to be written as NULL without an error and lost at the next
+// start; now Set refuses it and the earlier value stays.
+TEST_F(PrefStoreRecovery, ValuesTooLargeForTheStoreAreRefusedAtSet) {
+    const std::string longKey(PrefStore::kMaxKeyBytes + 1, 'k');
+    const std::string longValue(PrefStore::kMaxStringBytes + 1, 'v');
+    struct Case {
+        const char* name;
+        std::function<bool(PrefStore&)> set;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"string value", [&](PrefStore& p) { return p.SetString("name", longValue); }, "name"},
+        {"int key", [&](PrefStore& p) { return p.SetInt(longKey, 1); }, longKey},
+        {"float key", [&](PrefStore& p) { return p.SetFloat(longKey, 1.0f); }, longKey},
+        {"string key", [&](PrefStore& p) { return p.SetString(longKey, "x"); }, longKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        auto p = PrefStore::Open(file);
+        p->SetString("name", "quill");
+        const std::size_t since = rt::Log::Count();
+        EXPECT_FALSE(c.set(*p));
+        EXPECT_EQ(LinesWith(since, {"refused to set key", "the limit is"}).size(), 1u);
+        EXPECT_EQ(p->GetString("name"), "quill");
+        EXPECT_EQ(c.key == "name", p->HasKey(c.key));
+        EXPECT_TRUE(p->Flush());
+        p.reset();
+        auto reopened = PrefStore::Open(file);
+        EXPECT_EQ(reopened->GetString("name"), "quill");
+        EXPECT_EQ(reopened->All().size(), 1u);
+    }
+    auto p = PrefStore::Open(file);
+    EXPECT_TRUE(p->SetString("name", std::string(PrefStore::kMaxStringBytes, 'v')))
+        << "the limit itself fits";
+    EXPECT_TRUE(p->Flush());
+    p.reset();
+    EXPECT_EQ(PrefStore::Open(file)->GetString("name").size(), PrefStore::kMaxStringBytes);
 }
 
 } // namespace

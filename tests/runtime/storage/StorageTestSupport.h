@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/ReadOnlyFolder.h"
+
 namespace qrtest {
 
 // "prefix" followed by n. Built by appending: GCC 12 at -O3 warns falsely on literal + string&&.
