@@ -30,12 +30,14 @@
 #include "runtime/physics/Joint2D.h"
 #include "runtime/physics/Physics2D.h"
 #include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/Rigidbody2D.h"
 #include "runtime/render/LineRenderer.h"
 #include "runtime/storage/PrefStore.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <utility>
@@ -224,6 +226,8 @@ void Level_manager::SwapPositions(int a, int b) {
 // ---------------------------------------------------------------- building the level
 
 void Level_manager::LoadLevel(int level) {
+    // The last level's confetti does not fall into this one.
+    if (VFXController::instance) VFXController::instance->Clear();
     const int h = Prefs().GetInt(keys::kHintCount, 0);
     if (hintCount) {
         hintCount->object().SetActive(h > 0);
@@ -472,6 +476,14 @@ void Level_manager::Finish() {
     else
         rt::Log::Warning("Level_manager: no VFXController in the scene; the finish has no confetti");
     finish = true;
+    // The run is over: the vehicle brakes to a stop on the finish ground instead of driving off the
+    // end of the world behind the panel.
+    SetDrives(engine(), false);
+    if (rt::Object* vehicle = engine().FindWithTag("MainPlayer"))
+        for (auto* body : vehicle->GetComponentsInChildren<rt::Rigidbody2D>()) {
+            body->drag = std::max(body->drag, kFinishBrake);
+            body->angularDrag = std::max(body->angularDrag, kFinishBrake);
+        }
     Show(finishPanel, true);
     Show(reloadTrigger, false);
     SetInteractable(skipButton, false);

@@ -4,6 +4,7 @@
 #include "game/core/Registration.h"
 #include "game/core/level/FinishTrigger.h"
 #include "game/core/level/Level_manager.h"
+#include "game/core/level/VFXController.h"
 #include "game/core/mechanisms/ReloadlLevelTrigger.h"
 #include "game/economy/EndlessManager.h"
 #include "game/economy/IdleCash.h"
@@ -20,6 +21,7 @@
 #include "runtime/physics/Effector2D.h"
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
+#include "runtime/render/ParticleSystem.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Text.h"
@@ -543,6 +545,70 @@ TEST_F(LevelWorld, TheVehicleReachingTheFinishEndsTheAttempt) {
     Run(8.0);
     EXPECT_TRUE(m->finish);
     EXPECT_EQ(prefs->GetInt("level0stars"), 3);
+}
+
+TEST_F(LevelWorld, AfterTheFinishTheVehicleComesToRestOnTheFinishGround) {
+    // The test ground ends at x = 12, three units past the flag: driving on means falling off.
+    auto* m = MakeManager(2, 0);
+    m->StartChar();
+    Run(8.0);
+    ASSERT_TRUE(m->finish);
+    Run(4.0);
+    auto* body = Vehicle()->GetChild(0)->GetComponent<rt::Rigidbody2D>();
+    EXPECT_LT(body->velocity().Length(), 0.2f);
+    EXPECT_LT(body->position().x, 12.0f);
+    EXPECT_GT(body->position().y, 0.0f);
+    EXPECT_TRUE(m->finish); // nothing restarted the finished level
+}
+
+class ConfettiWorld : public LevelWorld {
+protected:
+    game::VFXController* MakeVfx() {
+        rt::Object* o = engine.CreateObject("VFX");
+        auto* vfx = o->AddComponent<game::VFXController>();
+        for (const char* side : {"Left", "Right"}) {
+            rt::Object* b = engine.CreateObject(side, &o->transform());
+            auto* ps = b->AddComponent<rt::ParticleSystem>();
+            ps->Stop(); // it woke up playing: the scene's bursts wait for the finish
+            ps->emissionRate = 160;
+            ps->startLifetime = 2.2f;
+            ps->maxParticles = 400;
+            b->SetActive(false);
+            vfx->confetti.emplace_back(ps);
+        }
+        return vfx;
+    }
+    int Particles(game::VFXController& vfx) {
+        int n = 0;
+        for (auto& b : vfx.confetti)
+            n += b->particleCount();
+        return n;
+    }
+};
+
+TEST_F(ConfettiWorld, ABurstEndsWithinAFewSeconds) {
+    MakeManager(2, 0);
+    auto* vfx = MakeVfx();
+    vfx->Confetti();
+    Run(0.5);
+    EXPECT_GT(Particles(*vfx), 0);
+    Run(vfx->burstSeconds + 2.2f + 0.5f);
+    EXPECT_EQ(Particles(*vfx), 0);
+    for (auto& b : vfx->confetti)
+        EXPECT_FALSE(b->isPlaying());
+}
+
+TEST_F(ConfettiWorld, TheNextLevelStartsWithoutTheLastLevelsConfetti) {
+    auto* m = MakeManager(3, 0);
+    auto* vfx = MakeVfx();
+    FinishWith(*m, 0.9f);
+    Run(0.5);
+    ASSERT_GT(Particles(*vfx), 0);
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(Particles(*vfx), 0);
+    for (auto& b : vfx->confetti)
+        EXPECT_FALSE(b->object().activeSelf());
 }
 
 TEST_F(LevelWorld, ThreeStarsForAVideoAfterOneStar) {
