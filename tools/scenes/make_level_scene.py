@@ -92,7 +92,7 @@ def hud(levels):
         ] + [
             {"name": "Star%d" % i,
              "components": [rect((0, 0), (72, 72), (0.25 * (i + 1), 0.5)),
-                            {"type": "Image", "sprite": "ui/star_gold.png", "raycastTarget": False},
+                            {"type": "Image", "sprite": "ui/star.png", "color": GOLD, "raycastTarget": False},
                             {"type": "Animation", "clips": ["anim/star_lost.json"], "playAutomatically": False}]}
             for i in range(3)
         ],
@@ -220,7 +220,8 @@ def scene():
             "stars": ["Canvas/Gauge/Star0", "Canvas/Gauge/Star1", "Canvas/Gauge/Star2"],
             "starAnimationName": "star_lost", "getThreeStars": fin + "ThreeStars",
             "adsIndicators": ["Canvas/Hint/AdBadge", "Canvas/Skip/AdBadge", fin + "ThreeStars/AdBadge",
-                              fin + "FreeCoins/AdBadge"]}]},
+                              fin + "FreeCoins/AdBadge"],
+            "hintAdIndicator": "Canvas/Hint/AdBadge"}]},
         {"name": "VFX", "components": [{"type": "VFXController", "confetti": ["VFX/ConfettiLeft", "VFX/ConfettiRight"]}],
          "children": [
              {"name": side, "active": False, "position": [x, 8, 0], "rotation": rot,

@@ -233,6 +233,7 @@ void Level_manager::LoadLevel(int level) {
         hintCount->object().SetActive(h > 0);
         if (h > 0) hintCount->text = std::to_string(h);
     }
+    if (UIManager::instance) UIManager::instance->ShowHeldHints(h);
     if (levelNumber) levelNumber->text = "LEVEL " + std::to_string(level + 1);
 
     for (rt::Object* old : engine().FindObjectsWithTag("level"))
@@ -630,6 +631,7 @@ void Level_manager::Hint() {
         ShowHintOverlay();
         DisableHintButtonAnimation();
         if (hintCount) hintCount->text = std::to_string(left);
+        if (UIManager::instance) UIManager::instance->ShowHeldHints(left);
         return;
     }
     if (!AdManager::instance || !AdManager::instance->isInitialized) return;

@@ -4,6 +4,7 @@
 #include "game/core/Registration.h"
 #include "game/core/level/FinishTrigger.h"
 #include "game/core/level/Level_manager.h"
+#include "game/core/level/UIManager.h"
 #include "game/core/level/VFXController.h"
 #include "game/core/mechanisms/ReloadlLevelTrigger.h"
 #include "game/economy/EndlessManager.h"
@@ -663,6 +664,25 @@ TEST_F(LevelWorld, AHeldHintIsSpentAndShowsTheOverlay) {
     EXPECT_EQ(prefs->GetInt("hintCount"), 0);
     EXPECT_FALSE(m->hintCount->object().activeSelf());
     EXPECT_NE(engine.Find("H0"), nullptr);
+}
+
+TEST_F(LevelWorld, WhileHintsAreHeldTheHintButtonShowsTheCountNotTheVideoBadge) {
+    prefs->SetInt("hintCount", 2);
+    rt::Object* badge = engine.CreateObject("HintAdBadge");
+    auto* ui = engine.CreateObject("UIManager")->AddComponent<game::UIManager>();
+    ui->hintAdIndicator = badge;
+    auto* m = MakeManager(3, 0);
+    EXPECT_FALSE(badge->activeSelf());
+    EXPECT_EQ(m->hintCount->text, "2");
+    m->Hint();
+    EXPECT_FALSE(badge->activeSelf()) << "one hint still held";
+    EXPECT_EQ(m->hintCount->text, "1");
+    m->Hint();
+    EXPECT_TRUE(badge->activeSelf()) << "none held: the next hint costs a video";
+    EXPECT_FALSE(m->hintCount->object().activeSelf());
+    m->NextLevel();
+    Frame();
+    EXPECT_TRUE(badge->activeSelf());
 }
 
 TEST_F(LevelWorld, AHintOverlayGoesWithItsLevelAndNeverStacks) {
