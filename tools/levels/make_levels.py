@@ -70,7 +70,7 @@ LEVELS = [
     # 9: two steps up: one stroke ramps up, runs along the first step and ramps up again.
     dict(blocks=[(-16, -4, BOTTOM, -4), (-4, 3, BOTTOM, -2), (3, 16, BOTTOM, 0)], pits=[],
          start=(-13, -4), finish=(10, 0),
-         strokes=[[(-9.5, -3.94), (-4.4, -1.98), (-3.4, -1.84), (-2.0, -1.84), (3.4, 0.12)]]),
+         strokes=[[(-10.5, -3.94), (-4.4, -1.98), (-3.4, -1.84), (-2.6, -1.84), (3.4, 0.12)]]),
     # 10: the red line: two pits with an island between them, each side a step higher.
     dict(blocks=[(-16, -6, BOTTOM, -3), (-1, 1.5, BOTTOM, -2), (5, 16, BOTTOM, -1)], pits=[(-6, -1), (1.5, 5)],
          start=(-13, -3), finish=(11, -1),
