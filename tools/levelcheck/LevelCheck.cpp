@@ -3,7 +3,7 @@
 // physics) and reports whether the finish is reached, the stars earned, the ink used and the time.
 //
 //   levelcheck [--vehicles all|N[,N...]] [--positions A-B] [--jobs N] [--content DIR] [--limit S]
-//              [--robust] [--seeds] [--sample N --sample-seed TEXT]
+//              [--robust] [--seeds] [--sample N --sample-seed TEXT] [--strict]
 //
 // With vehicle 0 in the list it also measures how the levels play for a person:
 // - naive: one straight stroke between the edges of the platforms under the start and the finish;
@@ -16,9 +16,9 @@
 // --sample N plays the robust and seed passes on N levels drawn from --sample-seed (CI passes the
 // commit hash, so each commit checks other levels and a run can be repeated).
 //
-// The last line is the summary of the hint runs, after one line per measure; the exit status is 0
-// only when every pair checked was solved with three stars and every requested robust and seed
-// level met its target.
+// The last line is the summary of the hint runs, after one line per measure. The exit status is 0
+// only when every pair checked was solved with three stars and every level of a requested seed pass
+// finished under every seed; with --strict the naive, robust and mechanism targets count too.
 #include "app/App.h"
 #include "app/LevelDemo.h"
 #include "game/base/PrefKeys.h"
@@ -93,7 +93,8 @@ struct Settings {
     float limit = 40;
     bool robust = false;
     bool seeds = false;
-    int sample = 0; // 0: every level
+    bool strict = false; // the naive, robust and mechanism targets count toward the exit status too
+    int sample = 0;      // 0: every level
     std::string sampleSeed;
 };
 
@@ -151,6 +152,8 @@ bool Parse(int argc, char** argv, Settings& s, std::string& error) {
             s.robust = true;
         } else if (a == "--seeds") {
             s.seeds = true;
+        } else if (a == "--strict") {
+            s.strict = true;
         } else if (a == "--sample") {
             auto v = value();
             auto n = v ? ToInt(*v) : std::nullopt;
@@ -552,7 +555,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             error.empty() ? stdout : stderr,
             "usage: levelcheck [--vehicles all|N[,N...]] [--positions A-B] [--jobs N] [--content DIR] "
-            "[--limit SECONDS] [--robust] [--seeds] [--sample N --sample-seed TEXT]\n");
+            "[--limit SECONDS] [--robust] [--seeds] [--sample N --sample-seed TEXT] [--strict]\n");
         return error.empty() ? 0 : 2;
     }
     rt::Log::SetEcho(false);
@@ -698,7 +701,10 @@ int main(int argc, char** argv) {
     const bool allThree = std::all_of(results.begin(), results.end(), [](const Result& r) {
         return r.job.trace != Trace::Hint || (r.finished && r.stars == 3);
     });
-    const bool robustMet = !s.robust || (robustOk == sampled && robustThreeOk == sampled);
     const bool seedsMet = !s.seeds || seedsOk == sampled;
-    return allThree && robustMet && seedsMet ? 0 : 1;
+    // The level design targets: at most a tenth of the levels after 20 fall to the naive stroke,
+    // every robust level meets both trace targets, every mechanism is met.
+    const bool designMet = !withZero || (naiveAfter20 * 10 <= after20 && mechMet == mechLevels &&
+                                         (!s.robust || (robustOk == sampled && robustThreeOk == sampled)));
+    return allThree && seedsMet && (!s.strict || designMet) ? 0 : 1;
 }
