@@ -70,7 +70,7 @@ LEVELS = [
     # 9: two steps up: one stroke ramps up, runs along the first step and ramps up again.
     dict(blocks=[(-16, -4, BOTTOM, -4), (-4, 3, BOTTOM, -2), (3, 16, BOTTOM, 0)], pits=[],
          start=(-13, -4), finish=(10, 0),
-         strokes=[[(-9.5, -3.94), (-4.4, -1.98), (-3.4, -1.84), (-2.0, -1.84), (3.4, 0.12)]]),
+         strokes=[[(-10.5, -3.94), (-4.4, -1.98), (-3.4, -1.84), (-2.6, -1.84), (3.4, 0.12)]]),
     # 10: the red line: two pits with an island between them, each side a step higher.
     dict(blocks=[(-16, -6, BOTTOM, -3), (-1, 1.5, BOTTOM, -2), (5, 16, BOTTOM, -1)], pits=[(-6, -1), (1.5, 5)],
          start=(-13, -3), finish=(11, -1),
@@ -102,13 +102,29 @@ def generated(n, variant):
     return d
 
 
+LEAD_IN = (0.7, 0.22)  # back and down from a stroke's first point
+LEAD_OUT = 0.14  # up from its last point
+
+
+def forgiving(ctrl):
+    """A stroke a hand can trace: it rises out of the ground it leaves from deeper down, so a trace a
+    little high still starts under the surface, and it ends higher over the ground it reaches, so a
+    trace a little low still clears the edge (the vehicle drops a few centimetres instead of hitting
+    a corner)."""
+    (x0, y0), (x1, _) = ctrl[0], ctrl[1]
+    back = -1 if x1 >= x0 else 1
+    lead = (x0 + back * LEAD_IN[0], y0 - LEAD_IN[1])
+    xe, ye = ctrl[-1]
+    return [lead] + list(ctrl[:-1]) + [(xe, ye + LEAD_OUT)]
+
+
 def strokes_of(L):
     out = []
     for s in L["strokes"]:
         if isinstance(s, tuple) and s[0] == "smooth":
-            out.append(smooth(s[1]))
+            out.append(smooth(forgiving(s[1])))
         else:
-            out.append(resample(s))
+            out.append(resample(forgiving(s)))
     return out
 
 

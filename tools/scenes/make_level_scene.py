@@ -92,7 +92,7 @@ def hud(levels):
         ] + [
             {"name": "Star%d" % i,
              "components": [rect((0, 0), (72, 72), (0.25 * (i + 1), 0.5)),
-                            {"type": "Image", "sprite": "ui/star_gold.png", "raycastTarget": False},
+                            {"type": "Image", "sprite": "ui/star.png", "color": GOLD, "raycastTarget": False},
                             {"type": "Animation", "clips": ["anim/star_lost.json"], "playAutomatically": False}]}
             for i in range(3)
         ],
@@ -140,13 +140,27 @@ def hud(levels):
     }
     tutorial["children"][0]["components"][1]["wrap"] = True
 
+    # Top to bottom on the card, nothing overlapping: praise, stars with their coin labels, the
+    # rewarded offers (and the perk label over the coins offer), then restart and next.
+    def star_place(i):
+        return (-200 + 200 * i, 110 if i != 1 else 135)
+
+    def star_slot(i):
+        """The place of a star, an outline that stays when the star is not earned."""
+        return {"name": "StarSlot%d" % i,
+                "components": [rect(star_place(i), (150, 150)),
+                               {"type": "Image", "sprite": "ui/star.png", "color": "#D5DCE2", "raycastTarget": False}],
+                "children": [{"name": "Inner", "components": [
+                    rect((0, -6), (104, 104)), {"type": "Image", "sprite": "ui/star.png", "color": "#FFFFFF",
+                                                "raycastTarget": False}]}]}
+
     def finish_star(i):
         return {"name": "Star%d" % i, "active": False,
-                "components": [rect((-200 + 200 * i, 40 if i != 1 else 70), (170, 170)),
+                "components": [rect(star_place(i), (150, 150)),
                                {"type": "Image", "sprite": "ui/star.png", "color": GOLD, "raycastTarget": False},
                                {"type": "Animation", "clips": ["anim/star_pop.json"], "playAutomatically": False},
                                {"type": "enableAnim", "anim": "star_pop", "delay": True, "delayTime": 0.25 * (i + 1)}],
-                "children": [{"name": "Coins", "components": [rect((0, -115), (160, 50)), text("+10", 36, INK)]}]}
+                "children": [{"name": "Coins", "components": [rect((0, -100), (160, 46)), text("+10", 36, INK)]}]}
 
     finish = {
         "name": "FinishPanel", "active": False,
@@ -159,22 +173,25 @@ def hud(levels):
                                                   {"type": "Animation", "clips": ["anim/star_pop.json"],
                                                    "playAutomatically": False},
                                                   {"type": "enableAnim", "anim": "star_pop"}]},
+                star_slot(0), star_slot(1), star_slot(2),
                 finish_star(0), finish_star(1), finish_star(2),
-                button("Next", (230, -250), (380, 120), "#3C9D5D", "NEXT", [call("NextLevel")], font=48),
-                button("Restart", (-230, -250), (380, 120), INK, "RESTART",
+                button("Next", (230, -275), (380, 110), "#3C9D5D", "NEXT", [call("NextLevel")], font=48),
+                button("Restart", (-230, -275), (380, 110), INK, "RESTART",
                        [call("AddReloadCount"), call("Reload")], font=48),
-                button("ThreeStars", (-230, -110), (380, 100), GOLD, "3 STARS", [call("GetThreeStars")], font=36,
+                button("ThreeStars", (-230, -150), (380, 90), GOLD, "3 STARS", [call("GetThreeStars")], font=36,
                        children=[ad_badge()]),
-                button("FreeCoins", (230, -110), (380, 100), "#F28C28", "+300 COINS", [call("FreeCoins")], font=36,
+                button("FreeCoins", (230, -150), (380, 90), "#F28C28", "+300 COINS", [call("FreeCoins")], font=36,
                        children=[ad_badge()]),
                 {"name": "PerksEffect", "active": False,
-                 "components": [rect((230, -10), (380, 80)), text("+300!", 52, "#F28C28"),
+                 "components": [rect((0, -62), (380, 70)), text("+300!", 52, "#F28C28"),
                                 {"type": "Animation", "clips": ["anim/star_pop.json"], "playAutomatically": False},
                                 {"type": "enableAnim", "anim": "star_pop"}]},
             ],
         }],
     }
-    finish["children"][0]["children"][7]["active"] = False  # free coins show on half of the finishes
+    for o in finish["children"][0]["children"]:
+        if o["name"] == "FreeCoins":
+            o["active"] = False  # free coins show on half of the finishes
     level_number = {"name": "LevelNumber", "components": [rect((0, -40), (520, 90), (0.5, 1), (0.5, 1)),
                                                           text("LEVEL 1", 60, INK)]}
     return {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 10}],
@@ -220,7 +237,8 @@ def scene():
             "stars": ["Canvas/Gauge/Star0", "Canvas/Gauge/Star1", "Canvas/Gauge/Star2"],
             "starAnimationName": "star_lost", "getThreeStars": fin + "ThreeStars",
             "adsIndicators": ["Canvas/Hint/AdBadge", "Canvas/Skip/AdBadge", fin + "ThreeStars/AdBadge",
-                              fin + "FreeCoins/AdBadge"]}]},
+                              fin + "FreeCoins/AdBadge"],
+            "hintAdIndicator": "Canvas/Hint/AdBadge"}]},
         {"name": "VFX", "components": [{"type": "VFXController", "confetti": ["VFX/ConfettiLeft", "VFX/ConfettiRight"]}],
          "children": [
              {"name": side, "active": False, "position": [x, 8, 0], "rotation": rot,

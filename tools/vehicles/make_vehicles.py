@@ -270,6 +270,12 @@ def vehicle(name, parts):
 
 # ---------------------------------------------------------------- the vehicles
 
+# The sled pulls hard and is held back as hard: the same top speed as a lighter pull, but it keeps
+# going up the steep bits of a hand-drawn line.
+SLED_FORCE = 35.0
+SLED_DRAG = 1.575
+
+
 def sled():
     runner = [(-0.8, -0.18), (0.5, -0.18), (0.85, 0.02), (0.85, 0.12), (-0.8, 0.12)]
     looks = [poly("Deck", runner, "#B5651D", 10),
@@ -277,7 +283,11 @@ def sled():
              rect("Slat1", -0.4, 0.0, 0.05, 0.2, "#8C4A12", 11), rect("Slat2", 0.2, 0.0, 0.05, 0.2, "#8C4A12", 11),
              bar("Rope", (0.75, 0.1), (0.42, 0.42), 0.03, "#E9C46A", 10)]
     looks += rider(-0.05, 0.12, "#1D7FD1", "#264653", "beanie", "#E9C46A", pose="sit", arm_rot=-70)
-    return vehicle("Sled", [body(3.0, 0.9, 20.0, (0, -0.1), polygon_collider(runner), looks, friction=0.04,
+    # The runner rides on two round feet, the front one large: a hand-drawn line is never smooth, and a
+    # flat corner snags on every kink where a round one slides up it.
+    runner_collider = [(-0.8, -0.12), (0.45, -0.12), (0.8, 0.04), (0.8, 0.12), (-0.8, 0.12)]
+    looks += [skid("FootBack", -0.62, -0.06, 0.12, 0.04), skid("FootFront", 0.6, 0.0, 0.18, 0.04)]
+    return vehicle("Sled", [body(3.0, SLED_DRAG, SLED_FORCE, (0, -0.1), polygon_collider(runner_collider), looks, friction=0.04,
                                  y=0.18)])
 
 

@@ -32,6 +32,7 @@
 #include "runtime/physics/Joint2D.h"
 #include "runtime/physics/Physics2D.h"
 #include "runtime/physics/PhysicsWorld.h"
+#include "runtime/physics/Rigidbody2D.h"
 #include "runtime/render/LineRenderer.h"
 #include "runtime/storage/PrefStore.h"
 #include "runtime/ui/Button.h"
@@ -230,11 +231,14 @@ void Level_manager::SwapPositions(int a, int b) {
 // ---------------------------------------------------------------- building the level
 
 void Level_manager::LoadLevel(int level) {
+    // The last level's confetti does not fall into this one.
+    if (VFXController::instance) VFXController::instance->Clear();
     const int h = ReadClampedInt(Prefs(), keys::kHintCount, 0, 0, std::numeric_limits<int32_t>::max());
     if (hintCount) {
         hintCount->object().SetActive(h > 0);
         if (h > 0) hintCount->text = std::to_string(h);
     }
+    if (UIManager::instance) UIManager::instance->ShowHeldHints(h);
     if (levelNumber) levelNumber->text = "LEVEL " + std::to_string(level + 1);
 
     for (rt::Object* old : engine().FindObjectsWithTag("level"))
@@ -478,6 +482,14 @@ void Level_manager::Finish() {
     else
         rt::Log::Warning("Level_manager: no VFXController in the scene; the finish has no confetti");
     finish = true;
+    // The run is over: the vehicle brakes to a stop on the finish ground instead of driving off the
+    // end of the world behind the panel.
+    SetDrives(engine(), false);
+    if (rt::Object* vehicle = engine().FindWithTag("MainPlayer"))
+        for (auto* body : vehicle->GetComponentsInChildren<rt::Rigidbody2D>()) {
+            body->drag = std::max(body->drag, kFinishBrake);
+            body->angularDrag = std::max(body->angularDrag, kFinishBrake);
+        }
     Show(finishPanel, true);
     Show(reloadTrigger, false);
     SetInteractable(skipButton, false);
@@ -624,6 +636,7 @@ void Level_manager::Hint() {
         ShowHintOverlay();
         DisableHintButtonAnimation();
         if (hintCount) hintCount->text = std::to_string(left);
+        if (UIManager::instance) UIManager::instance->ShowHeldHints(left);
         return;
     }
     if (!AdManager::instance || !AdManager::instance->isInitialized) return;

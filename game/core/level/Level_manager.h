@@ -28,6 +28,8 @@ namespace game {
 class Level_manager : public rt::Component, public PlayHost {
 public:
     static inline InstanceSlot<Level_manager> instance;
+    // Linear and angular damping of the vehicle's bodies once it has finished.
+    static constexpr float kFinishBrake = 12.0f;
     // The vehicle being played.
     static inline ContextField<&GameContext::player, &PlayerChoice::currentChar> currentChar;
     // Levels advanced; a mission counter.

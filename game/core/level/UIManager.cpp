@@ -24,6 +24,10 @@ UIManager::~UIManager() {
 
 void UIManager::Awake() {
     instance = this;
+    for (auto& h : stars) {
+        auto* img = h ? h->GetComponent<rt::ui::Image>() : nullptr;
+        starColors_.push_back(img ? img->color : rt::Color{1, 1, 1, 1});
+    }
     ResetStars();
     const bool show = RemoteConfigManager::enable_indicators.get();
     for (auto& h : adsIndicators)
@@ -50,6 +54,7 @@ void UIManager::Update() {
         animationPlayed[i] = true;
         const std::size_t star = kStarThresholds.size() - 1 - i; // the right-most star goes first
         if (star >= stars.size() || !stars[star]) continue;
+        if (auto* img = stars[star]->GetComponent<rt::ui::Image>()) img->color = kLostStar;
         auto* anim = stars[star]->GetComponent<rt::Animation>();
         if (!anim) {
             rt::Log::Warning("UIManager: star '" + stars[star]->Path() + "' has no Animation");
@@ -65,13 +70,20 @@ void UIManager::ResetStars() {
     LengthOfLine::length = 0;
     if (getThreeStars) getThreeStars->SetActive(false);
     if (starsController) starsController->fillAmount = 1;
-    for (auto& h : stars) {
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        auto& h = stars[i];
         if (!h) continue;
         if (auto* anim = h->GetComponent<rt::Animation>()) anim->Stop();
         h->transform().SetLocalScale({1, 1, 1});
-        if (auto* img = h->GetComponent<rt::ui::Image>()) img->color = rt::Color{1, 1, 1, 1};
+        if (auto* img = h->GetComponent<rt::ui::Image>())
+            img->color = i < starColors_.size() ? starColors_[i] : rt::Color{1, 1, 1, 1};
     }
     animationPlayed.fill(false);
+}
+
+void UIManager::ShowHeldHints(int held) {
+    if (hintAdIndicator)
+        hintAdIndicator->SetActive(held <= 0 && RemoteConfigManager::enable_indicators.get());
 }
 
 RT_REGISTER_COMPONENT(UIManager, "UIManager") {
@@ -81,6 +93,7 @@ RT_REGISTER_COMPONENT(UIManager, "UIManager") {
     t.Field("defaultLength", &UIManager::defaultLength);
     t.Field("getThreeStars", &UIManager::getThreeStars);
     t.Field("adsIndicators", &UIManager::adsIndicators);
+    t.Field("hintAdIndicator", &UIManager::hintAdIndicator);
     t.Method("ResetStars", &UIManager::ResetStars);
     t.Inspect([](const UIManager& u, rt::Json& out) {
         out["fill"] = u.Fill();

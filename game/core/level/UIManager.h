@@ -3,6 +3,7 @@
 #include "game/base/ContextValue.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
+#include "runtime/core/Math.h"
 
 #include <array>
 #include <string>
@@ -27,8 +28,16 @@ public:
     int defaultLength = 1000;
     rt::Handle<rt::Object> getThreeStars;
     std::vector<rt::Handle<rt::Object>> adsIndicators;
+    // The hint button's video badge: a held hint costs no video, so it hides while hints are held.
+    rt::Handle<rt::Object> hintAdIndicator;
+    // What a star on the gauge turns to once the ink left no longer earns it.
+    static constexpr rt::Color kLostStar{0.55f, 0.58f, 0.64f, 1.0f};
     std::array<bool, 3> animationPlayed{};
 
+private:
+    std::vector<rt::Color> starColors_; // as authored: a reset brings them back
+
+public:
     UIManager();
     ~UIManager() override;
     void Awake() override;
@@ -36,6 +45,8 @@ public:
     void OnDestroy() override;
 
     void ResetStars();
+    // The hint button for `held` hints in hand: the count shows instead of the video badge.
+    void ShowHeldHints(int held);
     // The gauge's fill for the ink used so far, in [0, 1].
     float Fill() const;
 };

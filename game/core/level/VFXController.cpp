@@ -28,11 +28,27 @@ void VFXController::Confetti() {
     }
     burst->object().SetActive(true);
     burst->Play();
+    rt::Handle<rt::ParticleSystem> playing = burst;
+    Invoke("StopConfetti", burstSeconds, [playing] {
+        if (playing) playing->Stop();
+    });
+}
+
+void VFXController::Clear() {
+    CancelInvoke("StopConfetti");
+    for (auto& burst : confetti) {
+        if (!burst) continue;
+        burst->Stop();
+        burst->Clear();
+        burst->object().SetActive(false);
+    }
 }
 
 RT_REGISTER_COMPONENT(VFXController, "VFXController") {
     t.Field("confetti", &VFXController::confetti);
+    t.Field("burstSeconds", &VFXController::burstSeconds);
     t.Method("Confetti", &VFXController::Confetti);
+    t.Method("Clear", &VFXController::Clear);
 }
 
 } // namespace game

@@ -16,11 +16,15 @@ class VFXController : public rt::Component {
 public:
     static inline InstanceSlot<VFXController> instance;
     std::vector<rt::Handle<rt::ParticleSystem>> confetti;
+    // How long a burst emits; its particles then finish their lives and it is over.
+    float burstSeconds = 1.2f;
 
     void Awake() override;
     void OnDestroy() override;
-    // Activates and plays one burst picked at random.
+    // Activates and plays one burst picked at random, for burstSeconds.
     void Confetti();
+    // Every burst stopped, its particles gone and its object inactive.
+    void Clear();
 };
 
 } // namespace game

@@ -4,6 +4,8 @@
 #include "game/core/Registration.h"
 #include "game/core/level/FinishTrigger.h"
 #include "game/core/level/Level_manager.h"
+#include "game/core/level/UIManager.h"
+#include "game/core/level/VFXController.h"
 #include "game/core/mechanisms/ReloadlLevelTrigger.h"
 #include "game/economy/EndlessManager.h"
 #include "game/economy/IdleCash.h"
@@ -21,6 +23,7 @@
 #include "runtime/physics/Effector2D.h"
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
+#include "runtime/render/ParticleSystem.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Text.h"
@@ -596,6 +599,70 @@ TEST_F(LevelWorld, TheVehicleReachingTheFinishEndsTheAttempt) {
     EXPECT_EQ(prefs->GetInt("level0stars"), 3);
 }
 
+TEST_F(LevelWorld, AfterTheFinishTheVehicleComesToRestOnTheFinishGround) {
+    // The test ground ends at x = 12, three units past the flag: driving on means falling off.
+    auto* m = MakeManager(2, 0);
+    m->StartChar();
+    Run(8.0);
+    ASSERT_TRUE(m->finish);
+    Run(4.0);
+    auto* body = Vehicle()->GetChild(0)->GetComponent<rt::Rigidbody2D>();
+    EXPECT_LT(body->velocity().Length(), 0.2f);
+    EXPECT_LT(body->position().x, 12.0f);
+    EXPECT_GT(body->position().y, 0.0f);
+    EXPECT_TRUE(m->finish); // nothing restarted the finished level
+}
+
+class ConfettiWorld : public LevelWorld {
+protected:
+    game::VFXController* MakeVfx() {
+        rt::Object* o = engine.CreateObject("VFX");
+        auto* vfx = o->AddComponent<game::VFXController>();
+        for (const char* side : {"Left", "Right"}) {
+            rt::Object* b = engine.CreateObject(side, &o->transform());
+            auto* ps = b->AddComponent<rt::ParticleSystem>();
+            ps->Stop(); // it woke up playing: the scene's bursts wait for the finish
+            ps->emissionRate = 160;
+            ps->startLifetime = 2.2f;
+            ps->maxParticles = 400;
+            b->SetActive(false);
+            vfx->confetti.emplace_back(ps);
+        }
+        return vfx;
+    }
+    int Particles(game::VFXController& vfx) {
+        int n = 0;
+        for (auto& b : vfx.confetti)
+            n += b->particleCount();
+        return n;
+    }
+};
+
+TEST_F(ConfettiWorld, ABurstEndsWithinAFewSeconds) {
+    MakeManager(2, 0);
+    auto* vfx = MakeVfx();
+    vfx->Confetti();
+    Run(0.5);
+    EXPECT_GT(Particles(*vfx), 0);
+    Run(vfx->burstSeconds + 2.2f + 0.5f);
+    EXPECT_EQ(Particles(*vfx), 0);
+    for (auto& b : vfx->confetti)
+        EXPECT_FALSE(b->isPlaying());
+}
+
+TEST_F(ConfettiWorld, TheNextLevelStartsWithoutTheLastLevelsConfetti) {
+    auto* m = MakeManager(3, 0);
+    auto* vfx = MakeVfx();
+    FinishWith(*m, 0.9f);
+    Run(0.5);
+    ASSERT_GT(Particles(*vfx), 0);
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(Particles(*vfx), 0);
+    for (auto& b : vfx->confetti)
+        EXPECT_FALSE(b->object().activeSelf());
+}
+
 TEST_F(LevelWorld, ThreeStarsForAVideoAfterOneStar) {
     Initialize();
     FillBoth();
@@ -648,6 +715,25 @@ TEST_F(LevelWorld, AHeldHintIsSpentAndShowsTheOverlay) {
     EXPECT_EQ(prefs->GetInt("hintCount"), 0);
     EXPECT_FALSE(m->hintCount->object().activeSelf());
     EXPECT_NE(engine.Find("H0"), nullptr);
+}
+
+TEST_F(LevelWorld, WhileHintsAreHeldTheHintButtonShowsTheCountNotTheVideoBadge) {
+    prefs->SetInt("hintCount", 2);
+    rt::Object* badge = engine.CreateObject("HintAdBadge");
+    auto* ui = engine.CreateObject("UIManager")->AddComponent<game::UIManager>();
+    ui->hintAdIndicator = badge;
+    auto* m = MakeManager(3, 0);
+    EXPECT_FALSE(badge->activeSelf());
+    EXPECT_EQ(m->hintCount->text, "2");
+    m->Hint();
+    EXPECT_FALSE(badge->activeSelf()) << "one hint still held";
+    EXPECT_EQ(m->hintCount->text, "1");
+    m->Hint();
+    EXPECT_TRUE(badge->activeSelf()) << "none held: the next hint costs a video";
+    EXPECT_FALSE(m->hintCount->object().activeSelf());
+    m->NextLevel();
+    Frame();
+    EXPECT_TRUE(badge->activeSelf());
 }
 
 TEST_F(LevelWorld, AHintOverlayGoesWithItsLevelAndNeverStacks) {

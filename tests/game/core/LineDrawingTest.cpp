@@ -503,7 +503,7 @@ protected:
         stars.clear();
         for (int i = 0; i < 3; ++i) {
             rt::Object* s = engine.CreateObject("Star" + std::to_string(i), &hud->transform());
-            s->AddComponent<rt::ui::Image>();
+            s->AddComponent<rt::ui::Image>()->color = starColor;
             auto* a = s->AddComponent<rt::Animation>();
             a->clips = {rt::AssetPath{"anim/star_pop.json"}};
             a->playAutomatically = false;
@@ -529,6 +529,7 @@ protected:
     }
 
     rt::Engine engine;
+    rt::Color starColor{1, 1, 1, 1}; // the star icons' authored colour
     UIManager* ui = nullptr;
     rt::ui::Image* gauge = nullptr;
     rt::Object* threeStars = nullptr;
@@ -599,6 +600,46 @@ TEST_F(InkGauge, StarsGiveWayOnceEachRightToLeftAndResetRestoresThem) {
     LengthOfLine::length = 30;
     Frame();
     EXPECT_EQ(Playing(), (std::vector<bool>{false, false, true})) << "a new attempt plays them again";
+}
+
+TEST_F(InkGauge, LostStarsTurnGreyAndAResetBringsBackTheirOwnColour) {
+    const rt::Color gold{0.96f, 0.7f, 0.0f, 1.0f};
+    starColor = gold;
+    Make(100);
+    auto colors = [&] {
+        std::vector<rt::Color> out;
+        for (auto* a : stars)
+            out.push_back(a->GetComponent<rt::ui::Image>()->color);
+        return out;
+    };
+    const rt::Color grey = UIManager::kLostStar;
+    struct Step {
+        float used;
+        std::vector<rt::Color> colors;
+    };
+    for (const Step& s : {Step{10, {gold, gold, gold}}, Step{26, {gold, gold, grey}},
+                          Step{51, {gold, grey, grey}}, Step{90, {grey, grey, grey}}}) {
+        LengthOfLine::length = s.used;
+        Frame();
+        EXPECT_EQ(colors(), s.colors) << "used " << s.used;
+    }
+    ui->ResetStars();
+    EXPECT_EQ(colors(), (std::vector<rt::Color>{gold, gold, gold}));
+}
+
+TEST_F(InkGauge, TheHintBadgeShowsOnlyWhenNoHintIsHeldAndTheFlagAllowsIt) {
+    Make(100);
+    ui->hintAdIndicator = indicator;
+    struct Case {
+        int held;
+        bool flag, shown;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{5, true, false},
+                          Case{0, false, false}, Case{-1, true, true}}) {
+        game::RemoteConfigManager::enable_indicators = c.flag;
+        ui->ShowHeldHints(c.held);
+        EXPECT_EQ(indicator->activeSelf(), c.shown) << "held " << c.held << " flag " << c.flag;
+    }
 }
 
 TEST_F(InkGauge, AdIndicatorsFollowTheRemoteFlagAtCreation) {
