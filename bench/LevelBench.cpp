@@ -5,9 +5,11 @@
 #include "Ratio.h"
 
 #include "game/Registration.h"
+#include "game/base/GameContext.h"
 #include "game/core/drawing/Line.h"
 #include "game/core/drawing/LineCreator.h"
 #include "game/core/level/Level_manager.h"
+#include "game/economy/DailyCalendar.h"
 #include "runtime/Registration.h"
 #include "runtime/content/Assets.h"
 #include "runtime/content/ContentLoader.h"
@@ -33,13 +35,14 @@ const int kPieces = std::getenv("QR_PIECES") ? std::atoi(std::getenv("QR_PIECES"
 constexpr float kDt = 1.0f / 60.0f;
 
 struct LevelScreen {
+    // Each run is a fresh player, so nothing (a daily offer, a stored order) carries over between runs.
+    game::GameContext context{rt::PrefStore::InMemory()};
     rt::Engine engine;
     rt::InputSystem input;
     rt::PhysicsWorld physics;
     std::unique_ptr<rt::ui::EventSystem> events;
     std::unique_ptr<rt::RenderContext> ctx;
     std::unique_ptr<rt::RenderSystem> render;
-    std::unique_ptr<rt::PrefStore> prefs = rt::PrefStore::InMemory();
     bool ok = false;
 
     LevelScreen() {
@@ -47,7 +50,7 @@ struct LevelScreen {
         rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameTypes(rt::Registry::Get());
         rt::SetContentRoot(QR_CONTENT_DIR);
-        rt::PrefStore::SetCurrent(prefs.get());
+        rt::PrefStore::SetCurrent(&context.prefs());
         rt::Input::Reset();
         ctx = rt::RenderContext::CreateOffscreen(1280, 720);
         if (!ctx) return;
@@ -64,6 +67,8 @@ struct LevelScreen {
         if (!engine.LoadScene("level")) return;
         engine.ApplyPendingSceneLoad();
         engine.Tick(kDt);
+        // Mid-play: no daily offer over the playfield.
+        if (auto* calendar = game::DailyCalendar::instance.get()) calendar->CloseDaily();
         auto* level = game::Level_manager::instance.get();
         auto* creator = engine.FindObjectOfType<game::LineCreator>();
         if (!level || !creator || creator->lineTemplate.empty()) return;
