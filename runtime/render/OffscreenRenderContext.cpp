@@ -37,11 +37,13 @@ public:
                        TextureId texture) override {
         if (vertices.empty() || indices.size() < 3) return;
         if (texture == 0) {
+            CountDrawCall();
             DrawPlain(vertices, indices);
             return;
         }
         const Tex* t = FindTexture(texture);
         if (!t) return;
+        CountDrawCall();
         if (!DrawTextured(*t, vertices, indices)) DrawWithSdl(vertices, indices, t->tex);
     }
 

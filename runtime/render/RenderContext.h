@@ -103,7 +103,15 @@ public:
     // context with this serial (another context may later sit at the same address).
     uint64_t serial() const { return serial_; }
 
+    // Draw calls that reached the surface since the frame began (tests and benchmarks).
+    int drawCalls() const { return drawCalls_; }
+
+protected:
+    void CountDrawCall() { ++drawCalls_; }
+    void ResetDrawCalls() { drawCalls_ = 0; }
+
 private:
+    int drawCalls_ = 0;
     static uint64_t NextSerial();
     uint64_t serial_ = NextSerial();
 };

@@ -94,13 +94,11 @@ void RenderSystem::Flush(TextureId texture) {
         return;
     }
     ctx_->DrawTriangles(batch_.vertices, batch_.indices, texture);
-    ++drawCalls_;
     batch_.Clear();
 }
 
 void RenderSystem::Render() {
     renderersDrawn_ = 0;
-    drawCalls_ = 0;
     if (!ctx_) return;
     RenderContext::SetCurrent(ctx_);
     Engine* engine = Engine::CurrentOrNull();

@@ -31,7 +31,7 @@ public:
 
     // What the last frame drew (for tests and tools).
     int renderersDrawn() const { return renderersDrawn_; }
-    int drawCalls() const { return drawCalls_; }
+    int drawCalls() const { return ctx_ ? ctx_->drawCalls() : 0; } // world, overlays and GUI
 
     void FrameBegin(float unscaledDt) override;
     void Render() override;
@@ -61,7 +61,6 @@ private:
     std::vector<Item> items_;
     Mesh2D batch_;
     int renderersDrawn_ = 0;
-    int drawCalls_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 
