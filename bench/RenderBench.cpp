@@ -111,6 +111,8 @@ void BM_RenderRuntime(benchmark::State& state) {
         return;
     }
     StrokeScene scene(ctx.get());
+    // Every frame drawn afresh, as the baseline does: the overhead, not what kept pixels save.
+    scene.system->SetRetainUnchanged(false);
     scene.engine.Tick(1.0f / 60.0f); // Starts and first triangulation out of the timed loop
     for (auto _ : state)
         scene.engine.Tick(1.0f / 60.0f);
