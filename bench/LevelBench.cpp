@@ -1,7 +1,9 @@
 // One frame of the level screen as a player meets it: input with the finger held on the screen, the
 // drawing controller, the ink meters of every line piece, physics with the vehicle and a 2,000-piece
 // drawing, and rendering the world and the HUD into a 1280x720 off-screen surface. Reported as a
-// share of the 16.67 ms a frame has at 60 frames per second.
+// share of the 16.67 ms a frame has at 60 frames per second, as the median of several repetitions
+// (one sample moves with the machine's load). The same frame with 20,000 pieces is compared with the
+// frame with nothing drawn: what the drawing's size costs.
 #include "Ratio.h"
 
 #include "game/Registration.h"
@@ -31,8 +33,8 @@
 
 namespace {
 
-const int kPieces = std::getenv("QR_PIECES") ? std::atoi(std::getenv("QR_PIECES")) : 2000;
 constexpr float kDt = 1.0f / 60.0f;
+constexpr int kRepetitions = 5;
 
 struct LevelScreen {
     // Each run is a fresh player, so nothing (a daily offer, a stored order) carries over between runs.
@@ -45,7 +47,7 @@ struct LevelScreen {
     std::unique_ptr<rt::RenderSystem> render;
     bool ok = false;
 
-    LevelScreen() {
+    explicit LevelScreen(int pieces) {
         rt::Log::SetEcho(false);
         rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameTypes(rt::Registry::Get());
@@ -79,7 +81,7 @@ struct LevelScreen {
         // each row a chain of short pieces of 3 points as strokes make them (0.3 m a piece).
         const int perRow = 100;
         rt::Vec2 last{};
-        for (int i = 0; i < kPieces; ++i) {
+        for (int i = 0; i < pieces; ++i) {
             const int row = i / perRow, col = i % perRow;
             auto at = [&](int k) {
                 float x = -15 + 0.15f * static_cast<float>(col * 2 + k);
@@ -110,23 +112,39 @@ struct LevelScreen {
     }
 };
 
-void BM_LevelFrame(benchmark::State& state) {
-    LevelScreen screen;
+void RunLevelFrame(benchmark::State& state, int pieces) {
+    LevelScreen screen(pieces);
     if (!screen.ok) {
         state.SkipWithError("the level screen could not be built");
         return;
     }
     int frame = 0;
     for (auto _ : state) {
-        // The finger trembles in place: input and drawing run every frame, the drawing stays 2,000 pieces.
+        // The finger trembles in place: input and drawing run every frame, the drawing keeps its size.
         float wobble = (frame++ % 2) ? 0.04f : -0.04f;
         rt::Input::QueuePointer(0, rt::PointerPhase::Move, rt::ScreenMapping::WorldToScreen({wobble, 3}));
         screen.engine.Tick(kDt);
     }
     state.counters["renderers"] = screen.render->renderersDrawn();
+    state.counters["draw_calls"] = screen.render->drawCalls();
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LevelFrame(benchmark::State& state) {
+    RunLevelFrame(state, 2000);
+}
+void BM_LevelFrame20k(benchmark::State& state) {
+    RunLevelFrame(state, 20000);
+}
+void BM_LevelFrameEmpty(benchmark::State& state) {
+    RunLevelFrame(state, 0);
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_LevelFrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_LevelFrame20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 
 } // namespace
 
-QR_BUDGET("level_frame", "BM_LevelFrame/real_time", 1.0 / 60.0, 0.25);
+QR_BUDGET("level_frame", "BM_LevelFrame/repeats:5/real_time", 1.0 / 60.0, 0.15);
+QR_RATIO("level_frame_20k", "BM_LevelFrame20k/repeats:5/real_time", "BM_LevelFrameEmpty/repeats:5/real_time",
+         1.5, true);
+QR_BUDGET("level_frame_20k_share", "BM_LevelFrame20k/repeats:5/real_time", 1.0 / 60.0, 0.25);

@@ -1,16 +1,18 @@
 // Cost of drawing a frame through the runtime (gathering renderers, sorting, culling, batching,
-// mapping to pixels, overlays) against the very same triangles handed straight to SDL's software
-// renderer. Both rasterise identical geometry into a 1280x720 off-screen surface.
+// mapping to pixels, overlays, the surface's clear and hand-over) against the very same triangles
+// handed straight to the rasteriser the off-screen surface draws with: the ratio is the runtime's
+// overhead, not a comparison of two rasterisers. Both draw identical geometry into 1280x720 pixels.
 #include "Ratio.h"
 
 #include "runtime/core/Engine.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/LineRenderer.h"
 #include "runtime/render/RenderSystem.h"
+#include "runtime/render/SoftwareRaster.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -28,19 +30,24 @@ public:
     struct Batch {
         std::vector<rt::Vertex2D> vertices;
         std::vector<int> indices;
+        rt::TextureId texture = 0;
     };
     explicit RecordingContext(rt::RenderContext& inner) : inner_(inner) {}
     std::vector<Batch> batches;
+    rt::Color clear;
 
     int width() const override { return inner_.width(); }
     int height() const override { return inner_.height(); }
     bool windowed() const override { return false; }
     void BeginFrame(rt::Color c) override {
         batches.clear();
+        clear = c;
+        ResetDrawCalls();
         inner_.BeginFrame(c);
     }
     void DrawTriangles(std::span<const rt::Vertex2D> v, std::span<const int> i, rt::TextureId t) override {
-        batches.push_back({{v.begin(), v.end()}, {i.begin(), i.end()}});
+        batches.push_back({{v.begin(), v.end()}, {i.begin(), i.end()}, t});
+        CountDrawCall();
         inner_.DrawTriangles(v, i, t);
     }
     void SetClip(std::optional<rt::PixelRect> r) override { inner_.SetClip(r); }
@@ -104,6 +111,8 @@ void BM_RenderRuntime(benchmark::State& state) {
         return;
     }
     StrokeScene scene(ctx.get());
+    // Every frame drawn afresh, as the baseline does: the overhead, not what kept pixels save.
+    scene.system->SetRetainUnchanged(false);
     scene.engine.Tick(1.0f / 60.0f); // Starts and first triangulation out of the timed loop
     for (auto _ : state)
         scene.engine.Tick(1.0f / 60.0f);
@@ -111,9 +120,18 @@ void BM_RenderRuntime(benchmark::State& state) {
     state.counters["draw_calls"] = scene.system->drawCalls();
 }
 
+// The runtime's colour packing (rounded 8-bit channels), so both sides write the same pixels.
+uint32_t Argb(rt::Color c) {
+    auto byte = [](float f) {
+        return static_cast<uint32_t>(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255.0f + 0.5f);
+    };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
 void BM_RenderDirect(benchmark::State& state) {
     // Capture what one runtime frame submits, already in pixels.
     std::vector<RecordingContext::Batch> batches;
+    rt::Color clear;
     {
         auto real = rt::RenderContext::CreateOffscreen(kW, kH);
         if (!real) {
@@ -124,48 +142,34 @@ void BM_RenderDirect(benchmark::State& state) {
         StrokeScene scene(&rec);
         scene.engine.Tick(1.0f / 60.0f);
         batches = rec.batches;
+        clear = rec.clear;
     }
-    std::vector<std::vector<SDL_Vertex>> sdl;
-    std::vector<SDL_BlendMode> modes; // opaque batches unblended, as the runtime does
+    std::vector<std::vector<rt::RasterVertex>> raster;
     for (const auto& b : batches) {
-        std::vector<SDL_Vertex> v;
-        bool opaque = true;
-        for (const auto& x : b.vertices) {
-            auto byte = [](float f) {
-                return static_cast<Uint8>(std::lround(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255));
-            };
-            v.push_back({{x.pos.x, static_cast<float>(kH) - x.pos.y},
-                         {byte(x.color.r), byte(x.color.g), byte(x.color.b), byte(x.color.a)},
-                         {x.uv.x, x.uv.y}});
-            opaque = opaque && v.back().color.a == 255;
+        if (b.texture != 0) {
+            state.SkipWithError("the scene drew a texture the baseline cannot replay");
+            return;
         }
-        sdl.push_back(std::move(v));
-        modes.push_back(opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        std::vector<rt::RasterVertex> v;
+        for (const auto& x : b.vertices)
+            v.push_back({x.pos.x, static_cast<float>(kH) - x.pos.y, Argb(x.color)});
+        raster.push_back(std::move(v));
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!r) {
-        state.SkipWithError("no SDL software renderer");
-        if (surface) SDL_FreeSurface(surface);
-        return;
-    }
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(kW) * kH);
+    rt::SoftwareRaster r(pixels.data(), kW, kH, kW);
+    const uint32_t background = Argb(clear);
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 46, 56, 77, 255);
-        SDL_RenderClear(r);
-        for (std::size_t i = 0; i < sdl.size(); ++i) {
-            SDL_SetRenderDrawBlendMode(r, modes[i]);
-            SDL_RenderGeometry(r, nullptr, sdl[i].data(), static_cast<int>(sdl[i].size()),
-                               batches[i].indices.data(), static_cast<int>(batches[i].indices.size()));
-        }
-        SDL_RenderFlush(r);
+        std::fill(pixels.begin(), pixels.end(), background);
+        for (std::size_t i = 0; i < raster.size(); ++i)
+            r.DrawTriangles(raster[i], batches[i].indices);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
     }
-    state.counters["draw_calls"] = static_cast<double>(sdl.size());
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surface);
+    state.counters["draw_calls"] = static_cast<double>(raster.size());
 }
 
 } // namespace
 
 BENCHMARK(BM_RenderRuntime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDirect)->Unit(benchmark::kMillisecond);
-QR_RATIO("render_lines", "BM_RenderRuntime", "BM_RenderDirect", 1.3, true);
+QR_RATIO("render_lines", "BM_RenderRuntime", "BM_RenderDirect", 1.1, true);

@@ -21,7 +21,7 @@ RT_REGISTER_COMPONENT(LineRenderer, "LineRenderer") {
 
 void LineRenderer::SetPositionCount(int n) {
     positions_.resize(static_cast<std::size_t>(std::max(0, n)));
-    dirty_ = true;
+    dirty_ = changed_ = true;
 }
 
 Vec3 LineRenderer::GetPosition(int index) const {
@@ -32,24 +32,24 @@ Vec3 LineRenderer::GetPosition(int index) const {
 void LineRenderer::SetPosition(int index, Vec3 p) {
     if (index < 0 || index >= positionCount()) return;
     positions_[static_cast<std::size_t>(index)] = p;
-    dirty_ = true;
+    dirty_ = changed_ = true;
 }
 
 void LineRenderer::SetPositions(std::span<const Vec3> points) {
     positions_.assign(points.begin(), points.end());
-    dirty_ = true;
+    dirty_ = changed_ = true;
 }
 
 void LineRenderer::SetPositions(std::span<const Vec2> points) {
     positions_.clear();
     for (Vec2 p : points)
         positions_.push_back(Vec3{p, 0});
-    dirty_ = true;
+    dirty_ = changed_ = true;
 }
 
 void LineRenderer::AddPosition(Vec3 p) {
     positions_.push_back(p);
-    dirty_ = true;
+    dirty_ = changed_ = true;
 }
 
 bool LineRenderer::GetBounds(Bounds2D& out) const {
@@ -59,6 +59,16 @@ bool LineRenderer::GetBounds(Bounds2D& out) const {
         out.Encapsulate(p.xy());
     out.Expand(0.5f * std::max(std::fabs(startWidth), std::fabs(endWidth)));
     return true;
+}
+
+uint64_t LineRenderer::DrawnStamp() {
+    const Key key{startWidth, endWidth, 0, startColor, endColor};
+    if (changed_ || stamp_ == 0 || !(key == stampKey_)) {
+        stamp_ = NewStamp();
+        stampKey_ = key;
+        changed_ = false;
+    }
+    return stamp_;
 }
 
 void LineRenderer::BuildMesh(Mesh2D& out, float pixelsPerUnit) {

@@ -27,6 +27,7 @@ public:
     // As one tint: reads the start colour, sets both ends.
     Color GetColor() const override { return startColor; }
     void SetColor(Color c) override { startColor = endColor = c; }
+    uint64_t DrawnStamp() override;
 
 private:
     std::vector<Vec3> positions_;
@@ -39,6 +40,10 @@ private:
     Mesh2D cache_;
     Key cacheKey_{};
     bool dirty_ = true;
+    // The drawn stamp changes with the points (changed_) or the public widths and colours.
+    Key stampKey_{};
+    uint64_t stamp_ = 0;
+    bool changed_ = true;
 };
 
 } // namespace rt

@@ -37,15 +37,47 @@ public:
                        TextureId texture) override {
         if (vertices.empty() || indices.size() < 3) return;
         if (texture == 0) {
+            CountDrawCall();
             DrawPlain(vertices, indices);
             return;
         }
         const Tex* t = FindTexture(texture);
         if (!t) return;
+        CountDrawCall();
         if (!DrawTextured(*t, vertices, indices)) DrawWithSdl(vertices, indices, t->tex);
     }
 
     void EndFrame() override { SDL_RenderFlush(renderer_); }
+
+    uint64_t RetainFrame() override {
+        SDL_RenderFlush(renderer_);
+        const bool lock = SDL_MUSTLOCK(surface_);
+        if (lock && SDL_LockSurface(surface_) != 0) return 0;
+        const auto* px = static_cast<const uint8_t*>(surface_->pixels);
+        retained_.assign(px, px + static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(h_));
+        if (lock) SDL_UnlockSurface(surface_);
+        return retainedId_ = ++lastRetainedId_;
+    }
+
+    bool RestoreRetainedFrame(uint64_t id) override {
+        if (id == 0 || id != retainedId_) return false;
+        SDL_RenderFlush(renderer_); // what SDL has queued (the clear) lands before, not over, the copy
+        const bool lock = SDL_MUSTLOCK(surface_);
+        if (lock && SDL_LockSurface(surface_) != 0) return false;
+        std::copy(retained_.begin(), retained_.end(), static_cast<uint8_t*>(surface_->pixels));
+        if (lock) SDL_UnlockSurface(surface_);
+        return true;
+    }
+
+    // Kept pixels may show the texture's old texels.
+    void UpdateTexture(TextureId id, const uint8_t* rgba) override {
+        retainedId_ = 0;
+        SdlRenderContext::UpdateTexture(id, rgba);
+    }
+    void DestroyTexture(TextureId id) override {
+        retainedId_ = 0;
+        SdlRenderContext::DestroyTexture(id);
+    }
 
 protected:
     void OnClip(const SDL_Rect* rect) override {
@@ -123,6 +155,8 @@ private:
     SoftwareRaster raster_;
     std::vector<RasterVertex> rasterVerts_;
     std::vector<RasterTexVertex> rasterTexVerts_;
+    std::vector<uint8_t> retained_; // the surface's bytes, rows at its pitch
+    uint64_t retainedId_ = 0, lastRetainedId_ = 0;
 };
 
 } // namespace

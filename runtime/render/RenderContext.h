@@ -103,7 +103,23 @@ public:
     // context with this serial (another context may later sit at the same address).
     uint64_t serial() const { return serial_; }
 
+    // Keeps the pixels drawn so far this frame, so that a later frame can start from them rather than
+    // draw the same things again (the render system's unchanged world). Returns an id for
+    // RestoreRetainedFrame; 0 where the surface cannot keep pixels. One frame is kept at a time.
+    virtual uint64_t RetainFrame() { return 0; }
+    // Replaces the frame's pixels with the kept ones if they are still those of `id` (no texture has
+    // changed since); false, with nothing changed, otherwise.
+    virtual bool RestoreRetainedFrame(uint64_t /*id*/) { return false; }
+
+    // Draw calls that reached the surface since the frame began (tests and benchmarks).
+    int drawCalls() const { return drawCalls_; }
+
+protected:
+    void CountDrawCall() { ++drawCalls_; }
+    void ResetDrawCalls() { drawCalls_ = 0; }
+
 private:
+    int drawCalls_ = 0;
     static uint64_t NextSerial();
     uint64_t serial_ = NextSerial();
 };

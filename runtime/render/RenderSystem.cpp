@@ -8,6 +8,7 @@
 #include "runtime/render/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace rt {
 
@@ -33,6 +34,11 @@ void NotifyVisibility(Object& obj, bool visible) {
 }
 
 } // namespace
+
+uint64_t Renderer::NewStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void Renderer::OnDisable() {
     // A renderer that stops drawing leaves the view; an object on its way out is told nothing more.
@@ -94,13 +100,26 @@ void RenderSystem::Flush(TextureId texture) {
         return;
     }
     ctx_->DrawTriangles(batch_.vertices, batch_.indices, texture);
-    ++drawCalls_;
     batch_.Clear();
+}
+
+void RenderSystem::Draw(Renderer* r, TextureId& batchTexture, float ppu, Vec2 camPos, Vec2 half) {
+    TextureId tex = r->Texture(*ctx_);
+    if (tex != batchTexture) {
+        Flush(batchTexture);
+        batchTexture = tex;
+    }
+    std::size_t first = batch_.vertices.size();
+    r->BuildMesh(batch_, ppu);
+    for (std::size_t i = first; i < batch_.vertices.size(); ++i) {
+        Vec2& p = batch_.vertices[i].pos;
+        p = {(p.x - camPos.x) * ppu + half.x, (p.y - camPos.y) * ppu + half.y};
+    }
 }
 
 void RenderSystem::Render() {
     renderersDrawn_ = 0;
-    drawCalls_ = 0;
+    renderersKept_ = 0;
     if (!ctx_) return;
     RenderContext::SetCurrent(ctx_);
     Engine* engine = Engine::CurrentOrNull();
@@ -126,7 +145,7 @@ void RenderSystem::Render() {
         const float ppu = cam->pixelsPerUnit();
         const Vec2 camPos = cam->transform().position().xy();
         const Vec2 half{static_cast<float>(ctx_->width()) * 0.5f, static_cast<float>(ctx_->height()) * 0.5f};
-        TextureId batchTexture = 0;
+        visible_.clear();
         for (const Item& it : items_) {
             Renderer* r = it.renderer;
             Bounds2D b;
@@ -135,20 +154,42 @@ void RenderSystem::Render() {
                 r->visible_ = visible;
                 changes.emplace_back(Handle<Renderer>(r), visible);
             }
-            if (!visible) continue;
-            TextureId tex = r->Texture(*ctx_);
-            if (tex != batchTexture) {
-                Flush(batchTexture);
-                batchTexture = tex;
-            }
-            std::size_t first = batch_.vertices.size();
-            r->BuildMesh(batch_, ppu);
-            for (std::size_t i = first; i < batch_.vertices.size(); ++i) {
-                Vec2& p = batch_.vertices[i].pos;
-                p = {(p.x - camPos.x) * ppu + half.x, (p.y - camPos.y) * ppu + half.y};
-            }
-            ++renderersDrawn_;
+            if (visible) visible_.push_back(r);
         }
+        renderersDrawn_ = static_cast<int>(visible_.size());
+
+        // The leading renderers that drew the same on the last frame can be kept as pixels: drawing
+        // them in the same order onto the same clear gives the same pixels.
+        stamps_.clear();
+        bool leading = retain_;
+        for (Renderer* r : visible_) {
+            const uint64_t stamp = retain_ ? r->DrawnStamp() : 0;
+            const bool unchanged = stamp != 0 && stamp == r->lastStamp_;
+            r->lastStamp_ = stamp;
+            leading = leading && unchanged;
+            if (leading) stamps_.push_back(stamp);
+        }
+        const KeptView viewNow{camPos, ppu, cam->backgroundColor, ctx_->width(), ctx_->height()};
+        std::size_t start = 0;
+        if (keptId_ != 0 && !kept_.empty() && keptView_ == viewNow && kept_.size() <= stamps_.size() &&
+            std::equal(kept_.begin(), kept_.end(), stamps_.begin()) && ctx_->RestoreRetainedFrame(keptId_))
+            start = kept_.size();
+        renderersKept_ = static_cast<int>(start);
+        // Keep more when more leading renderers settled than the kept pixels show.
+        const std::size_t keepAt = stamps_.size() > start ? stamps_.size() : visible_.size() + 1;
+        TextureId batchTexture = 0;
+        auto keep = [&] {
+            Flush(batchTexture);
+            batchTexture = 0;
+            keptId_ = ctx_->RetainFrame();
+            kept_.assign(stamps_.begin(), stamps_.end());
+            keptView_ = viewNow;
+        };
+        for (std::size_t i = start; i < visible_.size(); ++i) {
+            if (i == keepAt) keep();
+            Draw(visible_[i], batchTexture, ppu, camPos, half);
+        }
+        if (keepAt == visible_.size()) keep();
         Flush(batchTexture);
     } else {
         // Without a camera nothing is in view.

@@ -29,9 +29,16 @@ public:
     // Recorded by GUI::DrawTexture during the GUI hooks; drawn in Present, higher depth first.
     void QueueGUI(int depth, float x, float y, float w, float h, TextureId texture, Color color);
 
-    // What the last frame drew (for tests and tools).
+    // Renderers whose drawing did not change since the last frame are drawn once and their pixels
+    // kept (where the surface can keep them) until the camera, the surface or any renderer drawn
+    // before them changes; what changes draws over the kept pixels. The frame looks the same either
+    // way. On by default.
+    void SetRetainUnchanged(bool on) { retain_ = on; }
+
+    // What the last frame drew (for tests and tools); renderersDrawn counts kept ones too.
     int renderersDrawn() const { return renderersDrawn_; }
-    int drawCalls() const { return drawCalls_; }
+    int renderersKept() const { return renderersKept_; }
+    int drawCalls() const { return ctx_ ? ctx_->drawCalls() : 0; } // world, overlays and GUI
 
     void FrameBegin(float unscaledDt) override;
     void Render() override;
@@ -53,15 +60,32 @@ private:
         int order;
     };
     void Flush(TextureId texture);
+    void Draw(Renderer* r, TextureId& batchTexture, float ppu, Vec2 camPos, Vec2 half);
+
+    // What the kept pixels show: the world drawn through this camera on this surface by these
+    // renderers' stamps, in order.
+    struct KeptView {
+        Vec2 camPos;
+        float ppu = 0;
+        Color clear;
+        int w = 0, h = 0;
+        bool operator==(const KeptView&) const = default;
+    };
 
     RenderContext* ctx_;
     std::vector<Overlay> overlays_;
     int nextId_ = 1;
     std::vector<GuiCommand> gui_;
     std::vector<Item> items_;
+    std::vector<Renderer*> visible_;
+    std::vector<uint64_t> stamps_; // of the leading unchanged renderers of visible_
+    std::vector<uint64_t> kept_;
+    KeptView keptView_;
+    uint64_t keptId_ = 0;
+    bool retain_ = true;
+    int renderersKept_ = 0;
     Mesh2D batch_;
     int renderersDrawn_ = 0;
-    int drawCalls_ = 0;
     RenderSystem* previous_ = nullptr;
 };
 

@@ -18,6 +18,9 @@ public:
     virtual void BuildMesh(Mesh2D& out, float pixelsPerUnit) = 0;
     // The texture the triangles sample (0: plain colour).
     virtual TextureId Texture(RenderContext& /*ctx*/) { return 0; }
+    // Names what BuildMesh and Texture give at one zoom: while it stays the same, the pixels drawn
+    // from them may be kept rather than drawn again. 0 (the default): it may change on any frame.
+    virtual uint64_t DrawnStamp() { return 0; }
 
     // Inside the main camera's view as of the last frame drawn.
     bool isVisible() const { return visible_; }
@@ -27,9 +30,14 @@ public:
     // Subclasses that override OnDisable call this one.
     void OnDisable() override;
 
+protected:
+    // A stamp no other drawing had in this process (never 0).
+    static uint64_t NewStamp();
+
 private:
     friend class RenderSystem;
     bool visible_ = false;
+    uint64_t lastStamp_ = 0; // as of the last frame drawn
 };
 
 } // namespace rt

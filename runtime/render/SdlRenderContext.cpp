@@ -73,6 +73,7 @@ bool SdlRenderContext::Fail(std::string& error) {
 
 void SdlRenderContext::BeginFrame(Color clear) {
     ++frame_;
+    ResetDrawCalls();
     OnBeginFrame();
     if (textCache_.size() > kTextCacheSoftLimit) EvictStaleText();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -90,6 +91,7 @@ void SdlRenderContext::DrawTriangles(std::span<const Vertex2D> vertices, std::sp
         if (!t) return;
         tex = t->tex;
     }
+    CountDrawCall();
     DrawWithSdl(vertices, indices, tex);
 }
 

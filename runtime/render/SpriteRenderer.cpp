@@ -99,6 +99,22 @@ void SpriteRenderer::BuildMesh(Mesh2D& out, float pixelsPerUnit) {
         out.Triangle(base + tris[i], base + tris[i + 1], base + tris[i + 2]);
 }
 
+uint64_t SpriteRenderer::DrawnStamp() {
+    const Affine m(transform());
+    // Compared in place: most sprites stay as they were from one frame to the next.
+    const bool same = stamp_ != 0 && stampKey_.sprite == sprite.path && stampKey_.shape == shape &&
+                      stampKey_.size == size && stampKey_.origin == m.origin && stampKey_.ax == m.ax &&
+                      stampKey_.ay == m.ay && stampKey_.cornerRadius == cornerRadius &&
+                      stampKey_.points == points && stampKey_.color == color && stampKey_.flipX == flipX &&
+                      stampKey_.flipY == flipY;
+    if (!same) {
+        stampKey_ = {sprite.path,  shape,  size,  m.origin, m.ax, m.ay,
+                     cornerRadius, points, color, flipX,    flipY};
+        stamp_ = NewStamp();
+    }
+    return stamp_;
+}
+
 TextureId SpriteRenderer::Texture(RenderContext& ctx) {
     if (sprite.empty()) return 0;
     if (textureCtx_ != ctx.serial() || texturePath_ != sprite.path) {

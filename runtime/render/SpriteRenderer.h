@@ -26,10 +26,25 @@ public:
     TextureId Texture(RenderContext& ctx) override;
     Color GetColor() const override { return color; }
     void SetColor(Color c) override { color = c; }
+    uint64_t DrawnStamp() override;
 
 private:
     // The shape's outline in local units, and the local box the picture is stretched over.
     std::vector<Vec2> Outline(float localPixelsPerUnit, Vec2& boxMin, Vec2& boxMax) const;
+
+    // Everything BuildMesh and Texture read, as of the last stamp.
+    struct StampKey {
+        std::string sprite;
+        SpriteShape shape = SpriteShape::Rectangle;
+        Vec2 size, origin, ax, ay;
+        float cornerRadius = 0;
+        std::vector<Vec2> points;
+        Color color;
+        bool flipX = false, flipY = false;
+        bool operator==(const StampKey&) const = default;
+    };
+    StampKey stampKey_;
+    uint64_t stamp_ = 0;
 
     uint64_t textureCtx_ = 0; // serial of the context the texture belongs to
     std::string texturePath_;

@@ -25,6 +25,7 @@
 #include "game/core/drawing/LengthOfLine.h"
 #include "game/core/level/Level_manager.h"
 #include "game/modes/LevelTableController.h"
+#include "runtime/core/Cores.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
@@ -50,7 +51,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -476,8 +476,10 @@ Key KeyOf(const Job& j) {
 
 // Jobs are dealt round-robin to worker processes (the runtime keeps one engine per process).
 std::vector<Result> RunAll(const Settings& s, const std::vector<Job>& jobsToRun) {
-    int jobs = s.jobs > 0 ? s.jobs : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    // By default one worker per processor the process may run on (taskset, cpusets), at most 8.
+    int jobs = s.jobs > 0 ? s.jobs : std::clamp(rt::UsableCores(), 1, 8);
     jobs = std::min<int>(jobs, static_cast<int>(jobsToRun.size()));
+    std::printf("workers: %d\n", jobs);
     std::vector<std::pair<pid_t, int>> workers;
     for (int k = 0; k < jobs; ++k) {
         int fds[2];
