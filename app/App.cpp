@@ -192,12 +192,12 @@ bool App::StartFirstScene() {
 }
 
 bool App::InitRendering(bool windowed, std::string& error) {
-    constexpr int kWidth = 1280, kHeight = 720;
+    const int width = options_.width, height = options_.height;
     std::unique_ptr<rt::RenderContext> ctx;
     if (windowed) {
-        ctx = rt::RenderContext::CreateWindowed("Quillrun", kWidth, kHeight, error);
+        ctx = rt::RenderContext::CreateWindowed("Quillrun", width, height, error);
     } else {
-        ctx = rt::RenderContext::CreateOffscreen(kWidth, kHeight);
+        ctx = rt::RenderContext::CreateOffscreen(width, height);
         if (!ctx) error = "the off-screen surface could not be made";
     }
     if (!ctx) return false;

@@ -50,7 +50,7 @@ public:
     void Frame() { engine_.Tick(options_.dt); }
     void Quit();
 
-    // Drawing: a resizable window, or a 1280x720 off-screen surface (headless runs, screenshots).
+    // Drawing: a resizable window, or an off-screen surface of the --size (headless runs, screenshots).
     // False with `error` set when it cannot be had (no display); the app then has no renderer.
     bool InitRendering(bool windowed, std::string& error);
     bool hasWindow() const { return render_ && render_->windowed(); }

@@ -34,6 +34,15 @@ std::string ClockText(const rt::DateTime& t) {
     return buf;
 }
 
+std::optional<std::pair<int, int>> ParseSize(const std::string& s) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return std::nullopt;
+    constexpr int kMin = 16, kMax = 8192;
+    if (w < kMin || h < kMin || w > kMax || h > kMax) return std::nullopt;
+    return std::pair{w, h};
+}
+
 std::optional<rt::SafeAreaInsets> ParseInsets(const std::string& s) {
     rt::SafeAreaInsets in;
     char tail = 0;
@@ -59,6 +68,7 @@ std::string HelpText() {
            "                     interstitialUnit, rewardedUnit, bannerUnit); override ads.json\n"
            "  --clock TIME       start the game clock at YYYY-MM-DDTHH:MM:SS (local time)\n"
            "  --safe-area L,T,R,B  safe-area insets in pixels (a notched phone)\n"
+           "  --size WxH         window size in points, off-screen surface in pixels (default 1280x720)\n"
            "  --ad-button        a button that offers a rewarded video, over every scene\n"
            "  --demo             play the built-in demo and print what happened\n"
            "  --automation       read JSON commands on stdin, answer on stdout\n"
@@ -102,6 +112,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ParseInsets(v))
                 return fail("--safe-area needs L,T,R,B in pixels, got '" + v + "'");
             o.safeArea = v;
+        } else if (a == "--size") {
+            auto size = value(v) ? ParseSize(v) : std::nullopt;
+            if (!size) return fail("--size needs WxH in pixels (16 to 8192 each), got '" + v + "'");
+            o.width = size->first;
+            o.height = size->second;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--data-dir" || a == "--content" || a == "--scene" || a == "--screenshot" ||

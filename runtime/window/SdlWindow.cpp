@@ -5,6 +5,7 @@
 #include "runtime/window/detail/SdlInput.h"
 #include "runtime/window/detail/SdlSession.h"
 #include "runtime/window/detail/SdlWindow.h"
+#include "runtime/window/detail/SdlWindowEvents.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -64,8 +65,9 @@ public:
 
     void PollEvents(const WindowEvents& events) override {
         // Read every frame, as the renderer reads its size, so input and drawing agree on it even
-        // before SDL reports the resize.
+        // before SDL reports the resize (or when a full-screen toggle changed it between frames).
         RefreshSize();
+        detail::ReportSize(state_, pixelW_, pixelH_, events);
         SDL_Event e;
         while (SDL_PollEvent(&e))
             HandleEvent(e, events);
@@ -83,12 +85,10 @@ public:
 private:
     // Input is given in the window's pixels, which is also the screen size the game lays out for.
     void RefreshSize() {
-        int w = 0, h = 0;
-        SDL_GetWindowSizeInPixels(window_, &w, &h);
-        if (w <= 0 || h <= 0) return;
-        pixelW_ = w;
-        pixelH_ = h;
-        Screen::SetSize(pixelW_, pixelH_);
+        detail::RefreshScreenSize(DrawableSize(), pixelW_, pixelH_);
+    }
+    detail::SdlDrawableSize DrawableSize() const {
+        return [w = window_](int& pw, int& ph) { SDL_GetWindowSizeInPixels(w, &pw, &ph); };
     }
 
     detail::SdlInputSpace InputSpace() const {
@@ -100,46 +100,7 @@ private:
     }
 
     void HandleEvent(const SDL_Event& e, const WindowEvents& ev) {
-        auto call = [](const auto& fn, auto... args) {
-            if (fn) fn(args...);
-        };
-        switch (e.type) {
-        case SDL_QUIT:
-        case SDL_APP_TERMINATING:
-            call(ev.quit);
-            return;
-        case SDL_APP_WILLENTERBACKGROUND:
-            call(ev.pause, true);
-            return;
-        case SDL_APP_DIDENTERFOREGROUND:
-            call(ev.pause, false);
-            return;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                call(ev.focus, true);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                call(ev.focus, false);
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                minimized_ = true;
-                call(ev.pause, true);
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-                if (minimized_) call(ev.pause, false);
-                minimized_ = false;
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                RefreshSize();
-                break;
-            default:
-                break;
-            }
-            return;
-        default:
-            break;
-        }
+        if (detail::HandleSdlWindowEvent(e, ev, state_, DrawableSize(), pixelW_, pixelH_)) return;
         if (detail::IsFullscreenToggle(e)) {
             SetFullscreen(!fullscreen());
             return;
@@ -149,7 +110,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool sdlHeld_ = false;
-    bool minimized_ = false;
+    detail::SdlWindowState state_;
     int pixelW_ = 1, pixelH_ = 1;
 };
 

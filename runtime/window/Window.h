@@ -1,7 +1,7 @@
 #pragma once
 // The program's window on the desktop (or the screen of a phone) and its events: the platform's
 // input becomes rt::Input events (keys, mouse, wheel, fingers, typed text), and what concerns the
-// program as a whole (closing, going to the background, focus) comes back through WindowEvents.
+// program as a whole (closing, going to the background, focus, a new size) comes back through WindowEvents.
 // Drawing is not done here: a renderer draws into the window (see rt::RenderContext).
 #include <functional>
 #include <memory>
@@ -14,6 +14,9 @@ struct WindowEvents {
     std::function<void()> quit;              // the window was closed / the app asked to end
     std::function<void(bool paused)> pause;  // minimised or sent to the background, and back
     std::function<void(bool focused)> focus; // keyboard focus gained or lost
+    // The drawable area changed size (a resize, full screen on or off, a rotation); rt::Screen has the
+    // new size already, so layouts measure against it in the next frame.
+    std::function<void(int pixelW, int pixelH)> resize;
 };
 
 class Window {

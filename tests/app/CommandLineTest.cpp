@@ -18,6 +18,11 @@ TEST(CommandLine, RefusesBadInputWithOneLine) {
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--scene", "--headless"}, "--scene needs a value"},
         {{"--screenshot", "a.png"}, "needs --headless"},
+        {{"--size", "1024"}, "--size"},
+        {{"--size", "1024x768x2"}, "--size"},
+        {{"--size", "0x768"}, "--size"},
+        {{"--size", "1024x9000"}, "--size"},
+        {{"--size"}, "--size"},
     };
     for (const auto& c : cases) {
         auto r = app::ParseCommandLine(c.args);
@@ -28,7 +33,8 @@ TEST(CommandLine, RefusesBadInputWithOneLine) {
 
 TEST(CommandLine, ReadsEveryFlag) {
     auto r = app::ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--scene", "4", "--frames", "30",
-                                    "--seed", "7", "--dt", "0.02", "--screenshot", "s.png", "--demo"});
+                                    "--seed", "7", "--dt", "0.02", "--screenshot", "s.png", "--demo",
+                                    "--size", "1024x768"});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.demo);
@@ -38,6 +44,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(*r.options.seed, 7u);
     EXPECT_FLOAT_EQ(r.options.dt, 0.02f);
     EXPECT_EQ(*r.options.screenshot, "s.png");
+    EXPECT_EQ(r.options.width, 1024);
+    EXPECT_EQ(r.options.height, 768);
 }
 
 } // namespace

@@ -93,14 +93,15 @@ TIPS = [("tip_draw", "DRAW", "Draw the road with your finger.", "ui/icon_eraser.
 
 
 def tip_card(name, head, line, picture, color):
-    badge = image("Badge", (30, 0), (120, 120), color, (0, 0.5),
-                  children=[image("Icon", (0, 0), (76, 76), "#FFFFFF", sprite=picture)])
-    body = {"name": "Text", "components": [rect((170, -25), (420, 100), (0, 0.5), (0, 0.5)),
-                                           dict(text(line, 30, INK, 3), wrap=True)]}
+    # The badge, the heading and two lines of text side by side, all inside the card's padding.
+    badge = image("Badge", (24, 0), (104, 104), color, (0, 0.5),
+                  children=[image("Icon", (0, 0), (64, 64), "#FFFFFF", sprite=picture)])
+    heading = {"name": "Head", "components": [rect((152, 36), (420, 50), (0, 0.5)), text(head, 38, color, 3)]}
+    body = {"name": "Text", "components": [rect((152, -22), (424, 76), (0, 0.5)),
+                                           dict(text(line, 27, INK, 3), wrap=True)]}
     return shadowed({"name": name.title().replace("_", ""),
-                     "components": [rect((0, 0), (640, 190)), {"type": "Image", "color": PANEL}],
-                     "children": [badge, dict(label("Head", head, 42, color), components=[rect((170, 45), (420, 56), (0, 0.5), (0, 0.5)),
-                                                                                text(head, 42, color, 3)]), body]})
+                     "components": [rect((0, 0), (600, 160)), {"type": "Image", "color": PANEL}],
+                     "children": [badge, heading, body]})
 
 
 # ---------------------------------------------------------------- scenes
@@ -121,14 +122,14 @@ def splash():
 def menu():
     groups = vehicles()
     pictures = [v["picture"] for v in groups["daily"]]
-    showcase = {"name": "Showcase", "components": [rect((-560, 40), (460, 360)),
+    showcase = {"name": "Showcase", "components": [rect((-600, 60), (420, 340)),
                                                    {"type": "OpenRandomObject",
                                                     "openObjects": ["Canvas/Safe/Showcase/%s" % v["name"]
                                                                     for v in groups["daily"]]}],
-                "children": [drawn_line("Road", (0, -150), 520, 8)] +
-                            [image(v["name"], (0, 0), (400, 300), "#FFFFFF", sprite=p, active=False)
+                "children": [drawn_line("Road", (0, -140), 440, 8)] +
+                            [image(v["name"], (0, 0), (360, 270), "#FFFFFF", sprite=p, active=False)
                              for v, p in zip(groups["daily"], pictures)]}
-    play = button("Play", (0, -20), (600, 200), GREEN, "PLAY", [], font=96,
+    play = button("Play", (0, 40), (600, 190), GREEN, "PLAY", [], font=96,
                   extra=[{"type": "Animation", "clips": ["anim/press.json", "anim/breathe.json"],
                           "clip": "breathe", "playAutomatically": True},
                          {"type": "PlayAnimation"},
@@ -154,20 +155,23 @@ def menu():
              "children": [sound_on, sound_off]}
     content = "Canvas/Safe/Tips/Content"
     tips = {"name": "Tips",
-            "components": [rect((0, 110), (1500, 250), (0.5, 0)),
+            # As wide as the screen, so the cards beside the current one leave at its edges.
+            "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                            "anchoredPosition": [0, 145], "sizeDelta": [0, 230]},
                            {"type": "ScrollRect", "content": content, "horizontal": True, "vertical": False,
                             "movementType": 0, "inertia": True, "decelerationRate": 0.135,
                             "onBeginDrag": [call(content, "SnapScrolling", "Scrolling", True)],
                             "onEndDrag": [call(content, "SnapScrolling", "Scrolling", False)]},
                            {"type": "Image", "color": "#00000000", "raycastTarget": True}],
             "children": [{"name": "Content",
-                          "components": [rect((0, 0), (640, 190)),
+                          "components": [rect((0, 0), (600, 160)),
                                          {"type": "SnapScrolling",
                                           "panTemplates": ["templates/ui/%s.json" % t[0] for t in TIPS],
                                           "panOffset": 60, "snapSpeed": 8, "scaleOffset": 0.6, "scaleSpeed": 12,
                                           "scrollView": "Canvas/Safe/Tips", "sandbox": False}]}]}
-    hint = label("SwipeHint", "SWIPE FOR TIPS", 28, "#8A939C", (0, 40), (600, 40), (0.5, 0))
-    decor = [drawn_line("Stroke1", (-700, -470), 900, 6, INK, 14), drawn_line("Stroke2", (520, -430), 1100, -4, RED, 14)]
+    # Above the banner the ad service shows along the bottom edge.
+    hint = label("SwipeHint", "SWIPE FOR TIPS", 26, "#8A939C", (0, 104), (600, 36), (0.5, 0))
+    decor = [drawn_line("Stroke1", (-700, -490), 900, 6, INK, 14), drawn_line("Stroke2", (600, -490), 1000, -4, RED, 14)]
     return {"objects": [
         init(False), adapt_camera(camera()),
         {"name": "Menu", "components": [{"type": "Menu"}]},
@@ -181,10 +185,13 @@ def mode_card(name, x, color, caption, subtitle, picture, actions, lock_text=Non
             label("Label", caption, 62, "#FFFFFF", (0, -80), (360, 80)),
             label("Sub", subtitle, 30, "#FFFFFFCC", (0, -140), (360, 50))]
     if lock_text:
-        kids.append(image("Lock", (0, 0), (360, 460), "#1B1B1FB0",
-                          children=[image("Icon", (0, 40), (120, 120), "#FFFFFF", sprite="ui/icon_lock.png"),
-                                    label("Label", lock_text, 36, "#FFFFFF", (0, -70), (360, 60))]))
-    card = button(name, (x, 40), (360, 460), color, "", actions, children=kids,
+        # A locked card covers itself whole: the lock in the picture's place, the caption greyed and the
+        # level that opens it where the subtitle was, so nothing shows through.
+        badge = image("Badge", (0, -140), (320, 60), INK, children=[label("Label", lock_text, 32, "#FFFFFF")])
+        kids.append(image("Lock", (0, 0), (360, 460), "#4A4A52",
+                          children=[image("Icon", (0, 70), (120, 120), "#FFFFFF", sprite="ui/icon_lock.png"),
+                                    label("Caption", caption, 62, "#FFFFFF66", (0, -80), (360, 80)), badge]))
+    card = button(name, (x, 70), (360, 460), color, "", actions, children=kids,
                   extra=[{"type": "buttonScreenSizeController"}])
     return shadowed(card)
 
@@ -210,13 +217,13 @@ def modes():
                                                                          "pressedColor": [1, 1, 1, 1]}]}
     grid_content = safe + "Levels/Grid/Content"
     levels = shadowed({"name": "Levels", "active": False,
-                       "components": [rect((0, 120), (1360, 780)), {"type": "Image", "color": PANEL}],
+                       "components": [rect((0, 150), (1360, 700)), {"type": "Image", "color": PANEL}],
                        "children": [
-                           label("Head", "LEVELS", 64, INK, (0, -60), (800, 90), (0.5, 1)),
+                           label("Head", "LEVELS", 64, INK, (0, -50), (800, 90), (0.5, 1)),
                            button("Close", (-24, -24), (96, 96), INK, "", [t("CloseLevels")], (1, 1),
                                   picture="ui/icon_close.png", pivot=(1, 1)),
                            {"name": "Grid",
-                            "components": [rect((0, -60), (1280, 630)),
+                            "components": [rect((0, -66), (1280, 540)),
                                            {"type": "ScrollRect", "content": grid_content, "horizontal": False,
                                             "vertical": True, "movementType": 1},
                                            {"type": "Image", "color": "#00000000", "raycastTarget": True}],
@@ -225,12 +232,13 @@ def modes():
     row_content = safe + "VehicleBar/Row/Vehicles"
     bar = {"name": "VehicleBar",
            "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-                           "anchoredPosition": [0, 0], "sizeDelta": [0, 220]},
+                           "anchoredPosition": [0, 0], "sizeDelta": [0, 300]},
                           {"type": "Image", "color": PANEL}],
-           "children": [label("Head", "VEHICLE", 40, INK, (40, 0), (240, 80), (0, 0.5)),
+           # The row keeps above the bottom strip, where the ad service shows its banner.
+           "children": [label("Head", "VEHICLE", 40, INK, (40, 40), (240, 80), (0, 0.5)),
                         {"name": "Row",
                          "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
-                                         "pivot": [0.5, 0.5], "anchoredPosition": [140, 0], "sizeDelta": [-320, -30]},
+                                         "pivot": [0.5, 0.5], "anchoredPosition": [140, 40], "sizeDelta": [-320, -110]},
                                         {"type": "ScrollRect", "content": row_content, "horizontal": True,
                                          "vertical": False, "movementType": 2},
                                         {"type": "Image", "color": "#00000000", "raycastTarget": True}],

@@ -71,6 +71,10 @@ protected:
         return snap;
     }
     float X(SnapScrolling* s) { return s->contentRect->anchoredPosition.x; }
+    // One panel's width plus the gap: the distance between neighbouring panels.
+    static float Step(SnapScrolling* s, float gap) {
+        return s->instPans[0]->GetComponent<rt::ui::RectTransform>()->rect().w + gap;
+    }
     rt::ui::ScrollRect* scroll = nullptr;
 };
 
@@ -83,8 +87,10 @@ TEST_F(Widgets, APanelInPlaceGetsTheLargestScaleAndFarOnesTheSmallest) {
     EXPECT_LE(mid, 1.3f);
     // Panels sit one width plus the gap apart; panel j is in place at content x = -its x.
     ASSERT_EQ(snap->pansPos.size(), 3u);
-    EXPECT_FLOAT_EQ(snap->pansPos[1].x, -700);
-    EXPECT_FLOAT_EQ(snap->pansPos[2].x, -1400);
+    const float step = Step(snap, 60);
+    EXPECT_GT(step, 60);
+    EXPECT_FLOAT_EQ(snap->pansPos[1].x, -step);
+    EXPECT_FLOAT_EQ(snap->pansPos[2].x, -2 * step);
 }
 
 TEST_F(Widgets, NoSnapWhileDraggingAndOnlyBelowTheSpeedLimit) {
@@ -106,7 +112,7 @@ TEST_F(Widgets, NoSnapWhileDraggingAndOnlyBelowTheSpeedLimit) {
     scroll->SetVelocity({0, 0});
     for (int i = 0; i < 120; ++i)
         snap->FixedUpdate();
-    EXPECT_NEAR(X(snap), -700, 0.5f);
+    EXPECT_NEAR(X(snap), -Step(snap, 60), 0.5f);
     EXPECT_NEAR(snap->instPans[1]->transform().localScale().x, 1.3f, 0.01f);
 }
 
