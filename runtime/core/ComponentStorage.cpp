@@ -99,7 +99,8 @@ void* Component::operator new(std::size_t size) {
 void Component::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!Slabs::Fits(size)) {
-        ::operator delete(p, size);
+        // The unsized forms: clang before 19 does not declare the sized ones by default.
+        ::operator delete(p);
         return;
     }
     TheSlabs().Release(p, size);
@@ -110,8 +111,8 @@ void* Component::operator new(std::size_t size, std::align_val_t align) {
     return ::operator new(size, align);
 }
 
-void Component::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(p, size, align);
+void Component::operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(p, align);
 }
 
 } // namespace rt
