@@ -1,6 +1,6 @@
 // The preference store's value path: keys and values of any bytes and sizes set, deleted, flushed to a
 // real file and read back must round-trip exactly or be refused at Set. Opening a real SQLite file
-// costs more than everything else in a run, so one input in eight (by its first byte, so that a
+// costs more than everything else in a run, so one input in eight (by a hash of it, so that a
 // finding reproduces) goes through a file; the others check the same records on an in-memory store.
 #include "runtime/core/Log.h"
 #include "runtime/storage/PrefStore.h"
@@ -43,7 +43,12 @@ std::filesystem::path StoreFile() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool quiet = (rt::Log::SetEcho(false), std::atexit(PrintShare), true);
     (void)quiet;
-    const bool withFile = size > 0 && data[0] % 8 == 0;
+    // A hash of the whole input, not one byte: the corpus would otherwise keep the byte that leads to
+    // the file's extra coverage, and nearly every run would open a file.
+    uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    const bool withFile = hash % 8 == 0;
     ++allRuns;
     if (withFile) {
         ++fileRuns;
