@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -199,6 +200,25 @@ TEST(Geometry, StraightLineIsARectangleWithTwoHalfDiscs) {
     const Vec2 pts[] = {{0, 0}, {4, 0}, {4, 0}, {10, 0}}; // a repeated point must not break it
     rt::AppendPolyline(m, pts, 2, 2, kRed, kRed, 50);
     EXPECT_NEAR(TriangleArea(m), 10 * 2 + rt::kPi, 0.01f * (20 + rt::kPi));
+    for (int i : m.indices)
+        ASSERT_LT(static_cast<std::size_t>(i), m.vertices.size());
+}
+
+// A piece or an arc far beyond int's counts (a line from content at 1e30, a NaN angle) was converted
+// to int before its clamp (undefined behaviour); the counts are held to their range first.
+TEST(Geometry, PiecesAndArcsFarBeyondIntCountsStayInRange) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float radius, angle;
+        int segments;
+    } arcs[] = {{10, 1e30f, 96}, {10, kNaN, 1}, {1e30f, 1, 96}, {10, 0.5f, 2}};
+    for (const auto& a : arcs) {
+        SCOPED_TRACE(testing::Message() << a.radius << " " << a.angle);
+        EXPECT_EQ(rt::ArcSegments(a.radius, a.angle), a.segments);
+    }
+    rt::Mesh2D m;
+    const Vec2 pts[] = {{0, 0}, {1e30f, 1e30f}, {0, 1}};
+    rt::AppendPolyline(m, pts, 0.1f, 0.1f, kRed, kRed, 100);
     for (int i : m.indices)
         ASSERT_LT(static_cast<std::size_t>(i), m.vertices.size());
 }
