@@ -350,6 +350,21 @@ Extent LitExtent(UiWorld& w) {
     return e;
 }
 
+// A text rect from content far wider than int's range, or a font size near its top, was converted to
+// int without a range check (undefined behaviour); the text is laid out within the pixel limits.
+TEST(UiText, HugeRectsAndFontSizesAreHeldToThePixelLimits) {
+    UiWorld world(kLandscape.w, kLandscape.h);
+    auto* text = world.Element("T", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {3e38f, 400}, {0, 0}})
+                     ->object()
+                     .AddComponent<Text>();
+    text->text = "wide";
+    text->fontSize = 40;
+    world.Frame(); // lays the text out at the clamped wrap width (the sanitizer build checks the cast)
+    EXPECT_EQ(text->PixelSize(), 20); // half the reference: 0.5 px per canvas unit
+    text->fontSize = 2147483647;
+    EXPECT_EQ(text->PixelSize(), 1024);
+}
+
 TEST(UiText, WrapsAtTheRectWidth) {
     UiWorld world(kLandscape.w, kLandscape.h);
     // 300 x 400 units: pixels 405..555 x 170..370, with 20 px text.
