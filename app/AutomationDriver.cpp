@@ -87,9 +87,16 @@ const char* PrefKindName(rt::PrefKind k) {
 }
 
 rt::Vec2 ToScreen(rt::Vec2 p, const std::string& space) {
-    if (space == "world") return rt::ScreenMapping::WorldToScreen(p);
-    if (space != "screen") Fail("\"space\" must be \"screen\" or \"world\"");
-    return p;
+    if (space != "world" && space != "screen") Fail("\"space\" must be \"screen\" or \"world\"");
+    const rt::Vec2 screen = space == "world" ? rt::ScreenMapping::WorldToScreen(p) : p;
+    // The input would drop it; the command says so instead of doing nothing.
+    if (!rt::Input::AcceptsPosition(screen)) {
+        const std::string what = "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") in " + space +
+                                 " space is not a finite position within 1e6 screen pixels";
+        rt::Log::Warning("Driver: pointer at " + what + ": dropped");
+        Fail("position " + what);
+    }
+    return screen;
 }
 
 // How a command's pointer events are given: as the mouse (pointer "id", 0 by default) or as a finger

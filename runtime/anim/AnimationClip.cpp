@@ -49,10 +49,13 @@ JsonAssetCache<AnimationClip>& Cache() {
 
 float FloatCurve::Evaluate(float t) const {
     if (keys.empty()) return 0;
-    if (t <= keys.front().time) return keys.front().value;
+    // Written so that NaN holds the first key: every comparison with it is false, and the search
+    // below would otherwise return the end and read past it.
+    if (!(t > keys.front().time)) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     auto it =
         std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+    if (it == keys.end() || it == keys.begin()) return keys.back().value;
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     float span = b.time - a.time;
@@ -69,7 +72,9 @@ std::optional<bool> ActiveCurve::Evaluate(float t) const {
 }
 
 float AnimationClip::LocalTime(float stateTime) const {
-    if (length <= 0) return 0;
+    // A time that is not finite (an overflowed clock or speed) starts the clip over.
+    if (!(length > 0) || !std::isfinite(stateTime)) return 0;
+    if (!std::isfinite(length)) return std::max(stateTime, 0.0f);
     if (wrapMode == WrapMode::Loop) {
         float t = std::fmod(stateTime, length);
         return t < 0 ? t + length : t;

@@ -228,7 +228,7 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     ls = LayerState{};
     ls.current = s;
     const auto& clip = l.states[s].clip;
-    ls.time = normalizedTime * (clip ? clip->length : 0);
+    ls.time = std::isfinite(normalizedTime) ? normalizedTime * (clip ? clip->length : 0) : 0;
 }
 
 std::string Animator::GetCurrentStateName(int layer) const {

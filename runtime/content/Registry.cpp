@@ -3,6 +3,9 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 
+#include <cmath>
+#include <limits>
+
 namespace rt {
 
 const char* ArgKindName(ArgKind k) {
@@ -38,14 +41,18 @@ bool ArgFromJson(const Json& j, ArgKind kind, Arg& out, std::string& error) {
             out = static_cast<int>(v);
             return true;
         }
-        if (j.is_number_float() &&
-            j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
-            out = static_cast<int>(j.get<double>());
+        if (j.is_number_float()) {
+            // Range first: converting a number outside int's range is undefined.
+            const double d = j.get<double>();
+            if (!(d >= INT32_MIN && d <= INT32_MAX) || d != std::trunc(d)) return fail();
+            out = static_cast<int>(d);
             return true;
         }
         return fail();
     case ArgKind::Float:
-        if (!j.is_number()) return fail();
+        // Beyond float's range it would arrive as infinity.
+        if (!j.is_number() || !(std::fabs(j.get<double>()) <= std::numeric_limits<float>::max()))
+            return fail();
         out = j.get<float>();
         return true;
     case ArgKind::String:

@@ -99,7 +99,7 @@ void* Component::operator new(std::size_t size) {
 void Component::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!Slabs::Fits(size)) {
-        // The unsized form: clang offers the sized one only with -fsized-deallocation.
+        // The unsized forms: clang before 19 does not declare the sized ones by default.
         ::operator delete(p);
         return;
     }

@@ -1,5 +1,6 @@
 #include "runtime/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -9,13 +10,17 @@ struct LogState {
     std::mutex mutex;
     std::vector<std::string> lines;
     std::size_t dropped = 0; // lines trimmed from the front to bound memory
+    std::size_t bytes = 0;   // text held in `lines`
     bool echo = true;
 };
 LogState& State() {
     static LogState s;
     return s;
 }
-constexpr std::size_t kMaxLines = 100000;
+// The capture is bounded by lines and by text, so a long session's memory stays flat: the oldest
+// quarter goes when either limit is passed.
+constexpr std::size_t kMaxLines = Log::kMaxKeptLines;
+constexpr std::size_t kMaxBytes = Log::kMaxKeptBytes;
 
 void Write(std::string line) {
     auto& s = State();
@@ -23,9 +28,12 @@ void Write(std::string line) {
     if (s.echo) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+    s.bytes += line.size();
     s.lines.push_back(std::move(line));
-    if (s.lines.size() > kMaxLines) {
-        std::size_t cut = kMaxLines / 10;
+    if (s.lines.size() > kMaxLines || s.bytes > kMaxBytes) {
+        const std::size_t cut = std::max<std::size_t>(1, s.lines.size() / 4);
+        for (std::size_t i = 0; i < cut; ++i)
+            s.bytes -= s.lines[i].size();
         s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(cut));
         s.dropped += cut;
     }
@@ -74,6 +82,7 @@ void Log::Clear() {
     std::lock_guard lock(s.mutex);
     s.dropped += s.lines.size();
     s.lines.clear();
+    s.bytes = 0;
 }
 
 void Log::SetEcho(bool toStderr) {

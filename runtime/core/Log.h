@@ -13,6 +13,10 @@ public:
     static void Warning(std::string_view line); // prefixed "Warning: "
     static void Error(std::string_view line);   // prefixed "Error: "
 
+    // The capture keeps the newest lines only: at most kMaxKeptLines, and at most kMaxKeptBytes of text.
+    static constexpr std::size_t kMaxKeptLines = 10000;
+    static constexpr std::size_t kMaxKeptBytes = std::size_t{1} << 20;
+
     // Lines from index `since` on; `next` receives the index to ask for next time.
     static std::vector<std::string> Lines(std::size_t since, std::size_t* next = nullptr);
     static std::size_t Count();

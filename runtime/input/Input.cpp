@@ -1,6 +1,9 @@
 #include "runtime/input/Input.h"
 
+#include "runtime/core/Log.h"
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
@@ -99,16 +102,33 @@ bool Input::GetKeyUp(std::string_view key) {
     return S().keysUp.count(key) > 0;
 }
 
-void Input::QueuePointer(int id, PointerPhase phase, Vec2 screen) {
+bool Input::AcceptsPosition(Vec2 screen) {
+    return std::isfinite(screen.x) && std::isfinite(screen.y) && std::fabs(screen.x) <= kMaxCoordinate &&
+           std::fabs(screen.y) <= kMaxCoordinate;
+}
+
+namespace {
+bool Admit(const char* what, Vec2 screen) {
+    if (Input::AcceptsPosition(screen)) return true;
+    Log::Warning(std::string("Input: ") + what + " event at (" + std::to_string(screen.x) + ", " +
+                 std::to_string(screen.y) + ") dropped: not a finite position within 1e6 pixels");
+    return false;
+}
+} // namespace
+
+bool Input::QueuePointer(int id, PointerPhase phase, Vec2 screen) {
+    if (!Admit("pointer", screen)) return false;
     std::lock_guard lock(S().mutex);
     S().queuedPointers.push_back({id, phase, screen});
+    return true;
 }
-void Input::QueueFinger(int64_t finger, PointerPhase phase, Vec2 screen) {
+bool Input::QueueFinger(int64_t finger, PointerPhase phase, Vec2 screen) {
+    if (!Admit("finger", screen)) return false;
     auto& s = S();
     std::lock_guard lock(s.mutex);
     auto it = s.fingers.find(finger);
     if (it == s.fingers.end()) {
-        if (phase != PointerPhase::Down) return;
+        if (phase != PointerPhase::Down) return false;
         // Pointer 0 only for a finger on an empty screen; the others take the lowest free id from 1.
         int id = 0;
         if (!s.fingers.empty()) {
@@ -122,6 +142,7 @@ void Input::QueueFinger(int64_t finger, PointerPhase phase, Vec2 screen) {
     const int id = it->second;
     if (phase == PointerPhase::Up) s.fingers.erase(it);
     s.queuedPointers.push_back({id, phase, screen});
+    return true;
 }
 
 void Input::QueueKey(std::string key, bool down) {

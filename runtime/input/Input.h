@@ -46,14 +46,21 @@ public:
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
 
-    static void QueuePointer(int id, PointerPhase phase, Vec2 screen);
+    // Positions must be finite and within kMaxCoordinate pixels of the origin: anything else is
+    // dropped here with one log line, so no later arithmetic (strokes, physics, animation times)
+    // sees NaN or a value that overflows when converted. QueuePointer and QueueFinger return whether
+    // the event was queued.
+    static constexpr float kMaxCoordinate = 1e6f;
+    static bool AcceptsPosition(Vec2 screen);
+
+    static bool QueuePointer(int id, PointerPhase phase, Vec2 screen);
     // A finger on a touch screen; `finger` names it while it is down (the platform's id). Every
     // finger is a touch. The first one on an empty screen is the primary finger: it is pointer 0, so
     // mouse button 0 and the mouse position follow it. Fingers that join it are touches 1 and up
     // and never move the mouse; when the primary finger lifts the mouse button is released, and no
     // other finger takes the pointer over until all have lifted. Moves and lifts of fingers that are
     // not down are ignored.
-    static void QueueFinger(int64_t finger, PointerPhase phase, Vec2 screen);
+    static bool QueueFinger(int64_t finger, PointerPhase phase, Vec2 screen);
     static void QueueKey(std::string key, bool down);
     static void QueueScroll(float delta);
     // Text typed (UTF-8), as the platform's text input reports it; read with inputString().

@@ -1,12 +1,33 @@
 #include "runtime/physics/Rigidbody2D.h"
 
 #include "runtime/content/Registry.h"
+#include "runtime/core/Log.h"
 #include "runtime/physics/detail/WorldImpl.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
 
 namespace rt {
 
 using physics_detail::FromB2;
 using physics_detail::ToB2;
+
+namespace {
+// A NaN or infinite velocity, force or point spreads through every body it touches; points far
+// beyond any world lose all precision. Such input is dropped with one log line.
+constexpr float kMaxPoint = 1e6f;
+bool Finite(const Rigidbody2D& r, const char* what, std::initializer_list<float> values,
+            float limit = INFINITY) {
+    for (float v : values)
+        if (!std::isfinite(v) || std::fabs(v) > limit) {
+            Log::Warning("Rigidbody2D on '" + r.object().name + "': " + what +
+                         " dropped: " + std::to_string(v) + " is not a finite number in range");
+            return false;
+        }
+    return true;
+}
+} // namespace
 
 Rigidbody2D::~Rigidbody2D() {
     if (world_) world_->impl().Remove(this);
@@ -26,6 +47,7 @@ Vec2 Rigidbody2D::velocity() const {
     return body_ ? FromB2(body_->GetLinearVelocity()) : pendingVelocity_;
 }
 void Rigidbody2D::SetVelocity(Vec2 v) {
+    if (!Finite(*this, "velocity", {v.x, v.y})) return;
     pendingVelocity_ = v;
     if (body_) body_->SetLinearVelocity(ToB2(v));
 }
@@ -33,6 +55,7 @@ float Rigidbody2D::angularVelocity() const {
     return (body_ ? body_->GetAngularVelocity() : pendingAngularVelocity_) * kRad2Deg;
 }
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+    if (!Finite(*this, "angular velocity", {degreesPerSecond})) return;
     pendingAngularVelocity_ = degreesPerSecond * kDeg2Rad;
     if (body_) body_->SetAngularVelocity(pendingAngularVelocity_);
 }
@@ -59,6 +82,7 @@ void Rigidbody2D::WakeUp() {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+    if (!Finite(*this, "force", {force.x, force.y})) return;
     b2Body* b = EnsureBody();
     if (!b) return;
     if (mode == ForceMode2D::Impulse)
@@ -68,6 +92,9 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
+    if (!Finite(*this, "force", {force.x, force.y}) ||
+        !Finite(*this, "force position", {worldPoint.x, worldPoint.y}, kMaxPoint))
+        return;
     b2Body* b = EnsureBody();
     if (!b) return;
     if (mode == ForceMode2D::Impulse)
@@ -77,6 +104,7 @@ void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
+    if (!Finite(*this, "torque", {torque})) return;
     b2Body* b = EnsureBody();
     if (!b) return;
     if (mode == ForceMode2D::Impulse)

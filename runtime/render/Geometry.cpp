@@ -17,8 +17,9 @@ int ArcSegments(float radiusPixels, float angle) {
     if (angle < 1e-4f) return 0;
     if (radiusPixels <= 0.5f) return 1;
     float step = 2.0f * std::acos(std::max(-1.0f, 1.0f - 0.25f / radiusPixels));
-    int n = static_cast<int>(std::ceil(angle / std::max(step, 1e-3f)));
-    return std::clamp(n, 1, 96);
+    // Clamped before converting: an angle from content may be far beyond int's range (or NaN).
+    const float n = std::ceil(angle / std::max(step, 1e-3f));
+    return n >= 1 ? (n < 96 ? static_cast<int>(n) : 96) : 1;
 }
 
 namespace {
@@ -97,7 +98,9 @@ void AppendPolyline(Mesh2D& out, std::span<const Vec2> points, float startWidth,
         // box, which for a thin diagonal is mostly empty.
         float widthPx = std::max((radiusAt(i) + radiusAt(i + 1)) * ppu, 2.0f);
         float slantPx = p.len * ppu * std::min(std::fabs(p.d.x), std::fabs(p.d.y));
-        p.cuts = std::clamp(static_cast<int>(std::ceil(slantPx / widthPx)), 1, 32);
+        // Clamped before converting: a piece from content may be far longer than int counts (or NaN).
+        const float cuts = std::ceil(slantPx / widthPx);
+        p.cuts = cuts >= 1 ? (cuts < 32 ? static_cast<int>(cuts) : 32) : 1;
     }
 
     // At each turn the pieces end where their inner edges cross, so nothing is covered twice and

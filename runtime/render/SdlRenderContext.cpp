@@ -4,6 +4,7 @@
 
 #include "runtime/content/Assets.h"
 #include "runtime/core/Log.h"
+#include "runtime/render/ImageHeader.h"
 #include "runtime/window/detail/SdlSession.h"
 
 #include <SDL_image.h>
@@ -146,7 +147,9 @@ TextureId SdlRenderContext::LoadTexture(std::string_view assetPath) {
     TextureId id = 0;
     std::string why;
     if (auto file = ResolveAsset(assetPath, &why)) {
-        if (SDL_Surface* loaded = IMG_Load(file->string().c_str())) {
+        if (!ImageSizeAllowed(*file, &why)) {
+            // refused before decoding: `why` names the file and the limit
+        } else if (SDL_Surface* loaded = IMG_Load(file->string().c_str())) {
             SDL_Surface* img = PrepareImage(loaded);
             if (img != loaded) SDL_FreeSurface(loaded);
             if (img) {

@@ -130,9 +130,19 @@ PixelRect Intersect(const PixelRect& p, const PixelRect& q) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+namespace {
+// Layout comes from content and screen sizes: a rectangle may lie far beyond any screen or be NaN.
+// Pixels are kept within +-2^29, so the int conversion is defined and sums of two stay in range.
+int ClampToPixel(float v) {
+    constexpr float kLimit = 536870912.0f; // 2^29
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+} // namespace
+
 PixelRect ToPixelRect(const Rect& r) {
-    int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
-    int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    int x0 = ClampToPixel(std::floor(r.x)), y0 = ClampToPixel(std::floor(r.y));
+    int x1 = ClampToPixel(std::ceil(r.x + r.w)), y1 = ClampToPixel(std::ceil(r.y + r.h));
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -7,8 +7,18 @@
 
 namespace rt::ui {
 
+namespace {
+// Sizes come from content and the screen: held to [lo, hi] (NaN to lo) before converting to int.
+int ClampedPixels(float v, int lo, int hi) {
+    if (!(v >= static_cast<float>(lo))) return lo;
+    return v < static_cast<float>(hi) ? static_cast<int>(v) : hi;
+}
+constexpr int kMaxFontPixels = 1024;
+constexpr int kMaxWrapPixels = 1 << 20;
+} // namespace
+
 int Text::PixelSize() const {
-    return std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * canvasScale())));
+    return ClampedPixels(std::round(static_cast<float>(fontSize) * canvasScale()), 1, kMaxFontPixels);
 }
 
 Rect Text::BlockRect(int pixelW, int pixelH) const {
@@ -26,7 +36,7 @@ Rect Text::BlockRect(int pixelW, int pixelH) const {
 void Text::BuildMesh(RenderContext* ctx, Mesh& out) {
     RectTransform* rt = rectTransform();
     if (!ctx || !rt || text.empty()) return;
-    int wrapWidth = wrap ? std::max(1, static_cast<int>(rt->rect().w * canvasScale())) : 0;
+    int wrapWidth = wrap ? ClampedPixels(rt->rect().w * canvasScale(), 1, kMaxWrapPixels) : 0;
     TextLayout layout = ctx->LayoutText(FontPath(), PixelSize(), text, wrapWidth);
     if (!layout.texture) return;
     out.texture = layout.texture;

@@ -456,6 +456,11 @@ TEST_F(Automation, HostileCommandsGetAnErrorAnswerAndTheStoreIsKept) {
          "nested deeper"},
         {R"({"cmd": "stroke", "points": [[0, 0], [3e19, 1]]})", "out of range"},
         {R"({"cmd": "stroke", "points": [[1e308, 0], [1, 1]]})", "out of range"},
+        // Within the number limit but far off any screen once mapped: the input would drop them.
+        {R"({"cmd": "pointer", "phase": "down", "x": 5e6, "y": 0})", "not a finite position"},
+        {R"({"cmd": "pointer", "phase": "down", "space": "world", "x": 1e6, "y": 0})",
+         "not a finite position"},
+        {R"({"cmd": "stroke", "points": [[0, 0], [0, 5e6]]})", "not a finite position"},
         {R"({"cmd": "screenshot", "path": ")" + store + R"("})", "data folder"},
         {R"({"cmd": "screenshot", "path": ")" + store + R"(-wal"})", "data folder"},
         {R"({"cmd": "screenshot", "path": ")" + data_.str() + R"(/../)" +

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,31 @@ TEST_F(Anim, KeyframesInterpolateLinearlyAndHoldAtTheEnds) {
         EXPECT_NEAR(glowTint->color.r, c.glowRed, 1e-4f);
         EXPECT_EQ(glowTint->color.g, 0.4f); // other channels untouched
         EXPECT_EQ(secondTint->color.r, glowTint->color.r);
+    }
+}
+
+// A time that is not finite (from a stroke point far beyond the world) searched past the last key and
+// read beyond the curve; it now holds the clip's first pose.
+TEST_F(Anim, TimesThatAreNotFiniteHoldTheFirstPose) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float times[] = {std::numeric_limits<float>::quiet_NaN(), kInf, -kInf};
+    for (const char* wrap : {"once", "loop"}) {
+        auto clip = Clip((std::string(R"({"wrapMode": ")") + wrap +
+                          R"(", "curves": {"localPosition.x": [[0, 3], [1, 8], [2, 5]]}})")
+                             .c_str());
+        ASSERT_TRUE(clip);
+        rt::Object* o = Actor();
+        auto* anim = o->AddComponent<rt::Animation>();
+        anim->AddClip(clip);
+        ASSERT_TRUE(anim->Play("clip"));
+        EXPECT_EQ(clip->curves[0].Evaluate(std::numeric_limits<float>::quiet_NaN()), 3.0f);
+        for (float t : times) {
+            SCOPED_TRACE(testing::Message() << wrap << " at " << t);
+            EXPECT_EQ(clip->LocalTime(t), 0.0f);
+            (*anim)["clip"]->time = t;
+            anim->Sample();
+            EXPECT_EQ(o->transform().localPosition().x, 3.0f);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class Gauge : public rt::Component {
@@ -66,6 +68,30 @@ TEST(Registry, RegisteringAgainKeepsTheFirstAndOnlyAnotherTypeIsAnError) {
         EXPECT_EQ(registry.Find("R_Gauge")->fields.size(), 1u) << c.name << ": described once";
         EXPECT_EQ(registry.Names().size(), 1u) << c.name;
         EXPECT_EQ(rt::Log::Contains("Error: Component type 'R_Gauge'", logBefore), c.error) << c.name;
+    }
+}
+
+// An operation's argument comes from the driver or content: numbers beyond int or float range were
+// converted without a check (undefined behaviour), or arrived as infinity.
+TEST(RegistryArgs, NumbersBeyondTheArgumentsRangeAreRefused) {
+    const struct {
+        const char* json;
+        rt::ArgKind kind;
+        bool ok;
+    } cases[] = {
+        {"1e300", rt::ArgKind::Int, false},        {"-1e300", rt::ArgKind::Int, false},
+        {"3e9", rt::ArgKind::Int, false},          {"-2147483649.0", rt::ArgKind::Int, false},
+        {"2.5", rt::ArgKind::Int, false},          {"7.0", rt::ArgKind::Int, true},
+        {"-2147483648.0", rt::ArgKind::Int, true}, {"1e300", rt::ArgKind::Float, false},
+        {"-1e39", rt::ArgKind::Float, false},      {"3.5e38", rt::ArgKind::Float, false},
+        {"3e38", rt::ArgKind::Float, true},        {"2.5", rt::ArgKind::Float, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        rt::Arg out;
+        std::string error;
+        EXPECT_EQ(rt::ArgFromJson(rt::Json::parse(c.json), c.kind, out, error), c.ok) << error;
+        EXPECT_EQ(error.empty(), c.ok);
     }
 }
 

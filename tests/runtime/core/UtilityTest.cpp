@@ -1,5 +1,6 @@
 // Events, random numbers, half-to-even rounding and quaternion maths.
 #include "runtime/core/Event.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Math.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Rounding.h"
@@ -294,6 +295,36 @@ TEST(MathTest, ScalarHelpers) {
     EXPECT_TRUE(rt::Mathf::Approximately(1e6f, 1e6f + 0.5f));
     EXPECT_FALSE(rt::Mathf::Approximately(1.0f, 1.001f));
     EXPECT_TRUE(rt::Mathf::Approximately(0.0f, 1e-7f));
+}
+
+// The capture kept 100,000 lines, so a long session's memory grew by megabytes; it keeps the newest
+// lines within a line and a byte limit, and the line numbers go on counting.
+TEST(LogTest, TheCaptureKeepsTheNewestLinesWithinItsLimits) {
+    rt::Log::SetEcho(false);
+    rt::Log::Clear();
+    const std::size_t start = rt::Log::Count();
+    for (std::size_t lineLength : {std::size_t{10}, std::size_t{400}}) {
+        const std::size_t before = rt::Log::Count();
+        const std::size_t n = 3 * rt::Log::kMaxKeptLines;
+        for (std::size_t i = 0; i < n; ++i)
+            rt::Log::Info(std::to_string(i) + std::string(lineLength, '.'));
+        EXPECT_EQ(rt::Log::Count(), before + n);
+        std::size_t next = 0;
+        const auto kept = rt::Log::Lines(start, &next);
+        EXPECT_EQ(next, before + n);
+        std::size_t bytes = 0;
+        for (const std::string& l : kept)
+            bytes += l.size();
+        EXPECT_LE(kept.size(), rt::Log::kMaxKeptLines);
+        EXPECT_LE(bytes, rt::Log::kMaxKeptBytes);
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(kept.back(), std::to_string(n - 1) + std::string(lineLength, '.'));
+        // The newest lines are all there, in order.
+        const auto last = rt::Log::Lines(next - 100);
+        ASSERT_EQ(last.size(), 100u);
+        EXPECT_EQ(last.front(), std::to_string(n - 100) + std::string(lineLength, '.'));
+    }
+    rt::Log::Clear();
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "runtime/input/Input.h"
 
+#include "runtime/core/Log.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,42 @@ TEST_F(InputTest, DefaultWorldMappingRoundTrips) {
         EXPECT_NEAR(back.y, w.y, 1e-4);
     }
     EXPECT_EQ(rt::ScreenMapping::WorldToScreen({0, 0}), (rt::Vec2{640, 360}));
+}
+
+// A stroke point far beyond the world (about 2e19 units) reached the animation as a NaN time and read
+// past a curve's keys; positions that are not finite or lie far off the screen stop here.
+TEST_F(InputTest, PositionsThatAreNotFiniteOrFarOffTheScreenAreDroppedWithOneLine) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const rt::Vec2 bad[] = {{std::numeric_limits<float>::quiet_NaN(), 0},
+                            {0, kInf},
+                            {-kInf, 5},
+                            {2e19f, 1},
+                            {1, -2e19f},
+                            {Input::kMaxCoordinate * 2, 0}};
+    for (bool finger : {false, true}) {
+        for (rt::Vec2 p : bad) {
+            SCOPED_TRACE(testing::Message() << (finger ? "finger " : "pointer ") << p.x << ", " << p.y);
+            Input::Reset();
+            rt::Log::Clear();
+            const std::size_t before = rt::Log::Count();
+            const bool queued = finger ? Input::QueueFinger(7, PointerPhase::Down, p)
+                                       : Input::QueuePointer(0, PointerPhase::Down, p);
+            EXPECT_FALSE(queued);
+            Frame();
+            EXPECT_EQ(Input::touchCount(), 0);
+            EXPECT_FALSE(Input::GetMouseButton(0));
+            EXPECT_EQ(rt::Log::Count() - before, 1u);
+            EXPECT_TRUE(rt::Log::Contains("dropped", before));
+        }
+    }
+    // A good press goes on as before, and a bad move in the middle of it leaves its position alone.
+    Input::Reset();
+    EXPECT_TRUE(Input::QueuePointer(0, PointerPhase::Down, {Input::kMaxCoordinate, -Input::kMaxCoordinate}));
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::QueuePointer(0, PointerPhase::Move, {kInf, 0}));
+    Frame();
+    EXPECT_EQ(Input::mousePosition(), (rt::Vec2{Input::kMaxCoordinate, -Input::kMaxCoordinate}));
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -180,6 +182,52 @@ TEST(PhysicsBodies, ConstantForceAcceleratesWhileEnabled) {
     float v = rb->velocity().x;
     s.Step(30);
     EXPECT_FLOAT_EQ(rb->velocity().x, v);
+}
+
+// A NaN or infinite velocity, force or torque made the body's position NaN, and every body touching
+// it after; such input is dropped with one log line and the body goes on as before.
+TEST(PhysicsBodies, VelocitiesForcesAndTorquesThatAreNotFiniteAreDroppedWithOneLine) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::function<void(rt::Rigidbody2D&)> call;
+    } cases[] = {
+        {"velocity",
+         [&](rt::Rigidbody2D& r) {
+             r.SetVelocity({kNaN, 0});
+         }},
+        {"angular velocity", [&](rt::Rigidbody2D& r) { r.SetAngularVelocity(kInf); }},
+        {"force",
+         [&](rt::Rigidbody2D& r) {
+             r.AddForce({0, -kInf});
+         }},
+        {"impulse",
+         [&](rt::Rigidbody2D& r) {
+             r.AddForce({kNaN, kNaN}, rt::ForceMode2D::Impulse);
+         }},
+        {"force at a point",
+         [&](rt::Rigidbody2D& r) {
+             r.AddForceAtPosition({1, 0}, {2e19f, 0});
+         }},
+        {"torque", [&](rt::Rigidbody2D& r) { r.AddTorque(kNaN, rt::ForceMode2D::Impulse); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        rt::Object* ball = s.Ball({1, 2});
+        auto* rb = ball->GetComponent<rt::Rigidbody2D>();
+        rb->gravityScale = 0;
+        s.Step();
+        const std::size_t before = rt::Log::Count();
+        c.call(*rb);
+        EXPECT_EQ(rt::Log::Count() - before, 1u);
+        EXPECT_TRUE(rt::Log::Contains("dropped", before));
+        s.Step(10);
+        EXPECT_EQ(Scene::Pos(ball), (Vec2{1, 2}));
+        EXPECT_EQ(rb->velocity(), (Vec2{0, 0}));
+        EXPECT_EQ(rb->angularVelocity(), 0.0f);
+    }
 }
 
 TEST(PhysicsBodies, ForcesOffCentreAndTorquesTurnTheBodyByItsInertia) {

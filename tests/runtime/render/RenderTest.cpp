@@ -5,10 +5,12 @@
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
+#include "runtime/core/Log.h"
 #include "runtime/input/Input.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/GUI.h"
 #include "runtime/render/Geometry.h"
+#include "runtime/render/ImageHeader.h"
 #include "runtime/render/LineRenderer.h"
 #include "runtime/render/ParticleSystem.h"
 #include "runtime/render/RenderSystem.h"
@@ -17,11 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -196,6 +200,25 @@ TEST(Geometry, StraightLineIsARectangleWithTwoHalfDiscs) {
     const Vec2 pts[] = {{0, 0}, {4, 0}, {4, 0}, {10, 0}}; // a repeated point must not break it
     rt::AppendPolyline(m, pts, 2, 2, kRed, kRed, 50);
     EXPECT_NEAR(TriangleArea(m), 10 * 2 + rt::kPi, 0.01f * (20 + rt::kPi));
+    for (int i : m.indices)
+        ASSERT_LT(static_cast<std::size_t>(i), m.vertices.size());
+}
+
+// A piece or an arc far beyond int's counts (a line from content at 1e30, a NaN angle) was converted
+// to int before its clamp (undefined behaviour); the counts are held to their range first.
+TEST(Geometry, PiecesAndArcsFarBeyondIntCountsStayInRange) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float radius, angle;
+        int segments;
+    } arcs[] = {{10, 1e30f, 96}, {10, kNaN, 1}, {1e30f, 1, 96}, {10, 0.5f, 2}};
+    for (const auto& a : arcs) {
+        SCOPED_TRACE(testing::Message() << a.radius << " " << a.angle);
+        EXPECT_EQ(rt::ArcSegments(a.radius, a.angle), a.segments);
+    }
+    rt::Mesh2D m;
+    const Vec2 pts[] = {{0, 0}, {1e30f, 1e30f}, {0, 1}};
+    rt::AppendPolyline(m, pts, 0.1f, 0.1f, kRed, kRed, 100);
     for (int i : m.indices)
         ASSERT_LT(static_cast<std::size_t>(i), m.vertices.size());
 }
@@ -695,6 +718,53 @@ TEST_F(Render, ScreenshotIsAPngOfTheFrame) {
 
     EXPECT_FALSE(ctx_->SavePng((dir.path() / "no" / "such" / "dir.png").string(), err));
     EXPECT_FALSE(err.empty());
+}
+
+// A 69-byte PNG that claims 30000x30000 pixels took 3.5 GB to decode; its header is read first.
+TEST_F(Render, ImagesClaimingMoreThanTheLimitAreRefusedBeforeDecoding) {
+    auto crc = [](const std::string& bytes) {
+        uint32_t c = 0xffffffffu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc(type + data));
+    };
+    // A valid header (8-bit RGBA) and a few bytes of image data: a decoder allocates from the header.
+    auto png = [&](uint32_t w, uint32_t h) {
+        const std::string ihdr = be32(w) + be32(h) + std::string("\x08\x06\x00\x00\x00", 5);
+        const std::string idat("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01\x00\x00", 12);
+        return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) +
+               chunk("IEND", "");
+    };
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    auto oldRoot = rt::ContentRoot();
+    rt::SetContentRoot(dir.path());
+    const struct {
+        uint32_t w, h;
+    } cases[] = {{30000, 30000}, {60000, 60000}, {rt::kMaxImageSide + 1, 1}, {1, 0xffffffffu}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        const std::string name = "huge" + std::to_string(n++) + ".png";
+        const std::string bytes = png(c.w, c.h);
+        EXPECT_EQ(bytes.size(), 69u);
+        std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+        const std::size_t before = rt::Log::Count();
+        EXPECT_EQ(ctx_->LoadTexture(name), 0u);
+        EXPECT_TRUE(rt::Log::Contains(name, before));
+        EXPECT_TRUE(rt::Log::Contains("4096x4096", before));
+    }
+    rt::SetContentRoot(oldRoot);
 }
 
 TEST_F(Render, ClipRestrictsDrawing) {

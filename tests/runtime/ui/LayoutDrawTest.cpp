@@ -6,6 +6,9 @@
 #include "runtime/ui/ScrollRect.h"
 #include "runtime/ui/Text.h"
 
+#include <array>
+#include <limits>
+
 namespace uitest {
 namespace {
 
@@ -347,6 +350,21 @@ Extent LitExtent(UiWorld& w) {
     return e;
 }
 
+// A text rect from content far wider than int's range, or a font size near its top, was converted to
+// int without a range check (undefined behaviour); the text is laid out within the pixel limits.
+TEST(UiText, HugeRectsAndFontSizesAreHeldToThePixelLimits) {
+    UiWorld world(kLandscape.w, kLandscape.h);
+    auto* text = world.Element("T", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {3e38f, 400}, {0, 0}})
+                     ->object()
+                     .AddComponent<Text>();
+    text->text = "wide";
+    text->fontSize = 40;
+    world.Frame(); // lays the text out at the clamped wrap width (the sanitizer build checks the cast)
+    EXPECT_EQ(text->PixelSize(), 20); // half the reference: 0.5 px per canvas unit
+    text->fontSize = 2147483647;
+    EXPECT_EQ(text->PixelSize(), 1024);
+}
+
 TEST(UiText, WrapsAtTheRectWidth) {
     UiWorld world(kLandscape.w, kLandscape.h);
     // 300 x 400 units: pixels 405..555 x 170..370, with 20 px text.
@@ -401,6 +419,26 @@ TEST(UiClip, ViewportHidesAndUnhitsWhatLiesOutside) {
     EXPECT_TRUE(Near(world.At(650, 300), kBlack)) << "content drawn outside the viewport";
     EXPECT_EQ(world.canvas->Raycast({500, 300}), content);
     EXPECT_EQ(world.canvas->Raycast({650, 300}), nullptr);
+}
+
+// A clip rectangle from layout far beyond any screen, or NaN from a zero-sized reference, was converted
+// to int without a range check (undefined behaviour); it is held to the pixel range.
+TEST(UiClip, PixelRectsOfHugeOrNaNRectanglesStayInRange) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const rt::ui::Rect cases[] = {
+        {1e30f, -1e30f, 1e30f, 1e30f}, {-kInf, 0, kInf, 10}, {kNaN, kNaN, 5, 5}, {0, 0, kNaN, 3e9f}};
+    constexpr int kLimit = 1 << 29;
+    for (const rt::ui::Rect& r : cases) {
+        SCOPED_TRACE(testing::Message() << r.x << " " << r.y << " " << r.w << " " << r.h);
+        const rt::PixelRect p = rt::ui::ToPixelRect(r);
+        for (int v : {p.x, p.y, p.x + p.w, p.y + p.h}) {
+            EXPECT_GE(v, -kLimit);
+            EXPECT_LE(v, kLimit);
+        }
+    }
+    const rt::PixelRect p = rt::ui::ToPixelRect({1.2f, 2.7f, 3.1f, 4.0f});
+    EXPECT_EQ((std::array<int, 4>{p.x, p.y, p.w, p.h}), (std::array<int, 4>{1, 2, 4, 5}));
 }
 
 } // namespace
