@@ -181,25 +181,9 @@ int AutomationDriver::Run(std::istream& in, std::ostream& out) {
 json AutomationDriver::Handle(const std::string& line) {
     // Commands are input: deeper nesting would overflow the stack in the handlers that walk it.
     constexpr int kMaxDepth = 256;
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if ((c == '[' || c == '{') && ++depth > kMaxDepth) {
-            return {
-                {"ok", false},
+    if (rt::JsonNestedDeeperThan(line, kMaxDepth))
+        return {{"ok", false},
                 {"error", "malformed command: nested deeper than " + std::to_string(kMaxDepth) + " levels"}};
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
     json cmd;
     try {
         cmd = json::parse(line);

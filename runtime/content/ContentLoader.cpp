@@ -222,28 +222,6 @@ std::string TextLocation(std::string_view text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-// The offset of the first bracket nested deeper than the limit, if any (strings skipped).
-std::optional<std::size_t> TooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxContentDepth) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<Json> ParseText(const std::string& name, std::string_view text) {
     if (text.size() > kMaxContentBytes) {
         Report(name, "",
@@ -251,7 +229,7 @@ std::optional<Json> ParseText(const std::string& name, std::string_view text) {
                    std::to_string(kMaxContentBytes));
         return std::nullopt;
     }
-    if (auto at = TooDeep(text)) {
+    if (auto at = JsonNestedDeeperThan(text, kMaxContentDepth)) {
         Report(name, TextLocation(text, *at),
                "nested deeper than the limit of " + std::to_string(kMaxContentDepth) + " levels");
         return std::nullopt;
@@ -608,6 +586,27 @@ void InstallSceneLoader(Engine& engine) {
         }
         return [pf](Engine&) { ContentLoader::Build(*pf); };
     });
+}
+
+std::optional<std::size_t> JsonNestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace rt

@@ -65,4 +65,8 @@ std::optional<std::vector<SceneInfo>> LoadBuildList(std::string_view assetPath);
 // Makes the engine build scenes from their content files.
 void InstallSceneLoader(Engine& engine);
 
+// The offset of the first bracket of JSON text nested deeper than `limit`, if any (strings skipped):
+// checked before parsing, since deeper input would overflow the stack of whatever walks it.
+std::optional<std::size_t> JsonNestedDeeperThan(std::string_view text, int limit);
+
 } // namespace rt
