@@ -10,7 +10,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jsonfile import write_json  # noqa: E402
+from shell_ui import rect, stretch, text  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -22,20 +24,6 @@ ACCENT = "#2E86AB"
 GOLD = "#F4B400"
 DIM = "#00000099"
 LM = "LevelManager"
-
-
-def rect(pos, size, anchor=(0.5, 0.5), pivot=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
-            "pivot": list(pivot if pivot else anchor), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch(inset=0):
-    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-            "anchoredPosition": [0, 0], "sizeDelta": [-inset, -inset]}
-
-
-def text(t, size, color="#FFFFFF", align=4):
-    return {"type": "Text", "text": t, "fontSize": size, "alignment": align, "color": color, "raycastTarget": False}
 
 
 def label(name, t, size, color="#FFFFFF", inset=0):
