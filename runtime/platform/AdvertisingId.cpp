@@ -1,6 +1,7 @@
 #include "runtime/platform/AdvertisingId.h"
 
 #include "runtime/core/Log.h"
+#include "runtime/platform/BackgroundJob.h"
 #include "runtime/platform/MainThreadQueue.h"
 #include "runtime/storage/DataDir.h"
 
@@ -115,13 +116,12 @@ std::string MaskIdentifier(const std::string& id) {
 }
 
 AdvertisingIdRequest::AdvertisingIdRequest(std::filesystem::path dataDir, Answer answer)
-    : worker_([dir = std::move(dataDir), answer = std::move(answer)] {
-          AdvertisingIdAnswer a = ReadOrCreateAdvertisingId(dir);
-          MainThreadQueue::Post([answer, a] { answer(a); });
-      }) {}
+    : worker_(std::make_unique<BackgroundJob>(
+          [dir = std::move(dataDir), answer = std::move(answer)](const std::atomic<bool>&) {
+              AdvertisingIdAnswer a = ReadOrCreateAdvertisingId(dir);
+              MainThreadQueue::Post([answer, a] { answer(a); });
+          })) {}
 
-AdvertisingIdRequest::~AdvertisingIdRequest() {
-    if (worker_.joinable()) worker_.join();
-}
+AdvertisingIdRequest::~AdvertisingIdRequest() = default;
 
 } // namespace rt

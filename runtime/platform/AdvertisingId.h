@@ -4,10 +4,12 @@
 // answer arrives on the main thread through MainThreadQueue.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace rt {
+
+class BackgroundJob;
 
 struct AdvertisingIdAnswer {
     std::string id;
@@ -32,7 +34,7 @@ public:
     AdvertisingIdRequest& operator=(const AdvertisingIdRequest&) = delete;
 
 private:
-    std::thread worker_;
+    std::unique_ptr<BackgroundJob> worker_;
 };
 
 } // namespace rt
