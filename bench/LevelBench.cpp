@@ -127,6 +127,7 @@ void RunLevelFrame(benchmark::State& state, int pieces) {
     }
     state.counters["renderers"] = screen.render->renderersDrawn();
     state.counters["draw_calls"] = screen.render->drawCalls();
+    state.counters["kept"] = screen.render->renderersKept();
 }
 
 void BM_LevelFrame(benchmark::State& state) {

@@ -21,7 +21,7 @@ RT_REGISTER_COMPONENT(LineRenderer, "LineRenderer") {
 
 void LineRenderer::SetPositionCount(int n) {
     positions_.resize(static_cast<std::size_t>(std::max(0, n)));
-    dirty_ = changed_ = true;
+    dirty_ = changed_ = boundsDirty_ = true;
 }
 
 Vec3 LineRenderer::GetPosition(int index) const {
@@ -32,31 +32,35 @@ Vec3 LineRenderer::GetPosition(int index) const {
 void LineRenderer::SetPosition(int index, Vec3 p) {
     if (index < 0 || index >= positionCount()) return;
     positions_[static_cast<std::size_t>(index)] = p;
-    dirty_ = changed_ = true;
+    dirty_ = changed_ = boundsDirty_ = true;
 }
 
 void LineRenderer::SetPositions(std::span<const Vec3> points) {
     positions_.assign(points.begin(), points.end());
-    dirty_ = changed_ = true;
+    dirty_ = changed_ = boundsDirty_ = true;
 }
 
 void LineRenderer::SetPositions(std::span<const Vec2> points) {
     positions_.clear();
     for (Vec2 p : points)
         positions_.push_back(Vec3{p, 0});
-    dirty_ = changed_ = true;
+    dirty_ = changed_ = boundsDirty_ = true;
 }
 
 void LineRenderer::AddPosition(Vec3 p) {
     positions_.push_back(p);
-    dirty_ = changed_ = true;
+    dirty_ = changed_ = boundsDirty_ = true;
 }
 
 bool LineRenderer::GetBounds(Bounds2D& out) const {
     if (positions_.empty()) return false;
-    out = {};
-    for (const Vec3& p : positions_)
-        out.Encapsulate(p.xy());
+    if (boundsDirty_) {
+        pointBounds_ = {};
+        for (const Vec3& p : positions_)
+            pointBounds_.Encapsulate(p.xy());
+        boundsDirty_ = false;
+    }
+    out = pointBounds_;
     out.Expand(0.5f * std::max(std::fabs(startWidth), std::fabs(endWidth)));
     return true;
 }

@@ -44,6 +44,9 @@ private:
     Key stampKey_{};
     uint64_t stamp_ = 0;
     bool changed_ = true;
+    // The points' box, kept with the points: culling asks for it every frame.
+    mutable Bounds2D pointBounds_{};
+    mutable bool boundsDirty_ = true;
 };
 
 } // namespace rt

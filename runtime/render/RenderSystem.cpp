@@ -128,13 +128,17 @@ void RenderSystem::Render() {
 
     items_.clear();
     if (engine) {
-        engine->ForEachObject([this](Object& o) {
-            if (!o.activeInHierarchy()) return;
-            for (auto& c : o.components()) {
-                if (c->IsRemoved() || !c->enabled()) continue;
-                if (Renderer* r = c->AsRenderer()) items_.push_back({r, r->sortingOrder});
-            }
-        });
+        // Drawing never changes the hierarchy, so the live root list is walked (no copy), and an
+        // inactive object's subtree is skipped whole.
+        for (Object* root : engine->roots())
+            root->VisitSubtree([this](Object& o) {
+                if (!o.activeInHierarchy()) return false;
+                for (auto& c : o.components()) {
+                    if (c->IsRemoved() || !c->enabled()) continue;
+                    if (Renderer* r = c->AsRenderer()) items_.push_back({r, r->sortingOrder});
+                }
+                return true;
+            });
     }
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return a.order < b.order; });
