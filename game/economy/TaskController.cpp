@@ -128,7 +128,8 @@ void TaskController::Add(int id) {
 void TaskController::SetAll() {
     const rt::DateTime deadline = ReadStoredTime(keys::kLastTimeTask);
     const rt::DateTime now = rt::Clock::Now();
-    if (now > deadline) {
+    // No period yet (a fresh installation, or after a wipe): draw at once.
+    if (!Prefs().HasKey(keys::kLastTimeTask) || now > deadline) {
         ResetAll();
         for (int i = 0; i < kSlots; ++i) {
             const int id = getRandomIndex();

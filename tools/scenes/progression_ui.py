@@ -227,14 +227,13 @@ def chest_template():
                            image("Coin", (140, 18), (40, 40), "#FFFFFF", (0, 0.5), PICS + "coin.png", pivot=(0, 0.5)),
                            caption("Count", "0", 46, INK, (188, 18), (140, 56), (0, 0.5), 3),
                            bar("Bar", (140, -30), (180, 20), GOLD, anchor=(0, 0.5)),
-                           caption("Tap", "TAP!", 24, GREEN, (-12, -14), (90, 30), (1, 1), 5),
-                           caption("Full", "FULL", 24, RED, (-12, -14), (90, 30), (1, 1), 5),
+                           # Small pills over the chest's lower edge.
+                           image("Tap", (70, 8), (96, 34), GREEN, (0, 0), pivot=(0.5, 0.5), active=False,
+                                 children=[label("Text", "TAP!", 24, "#FFFFFF")]),
+                           image("Full", (70, 8), (96, 34), RED, (0, 0), pivot=(0.5, 0.5), active=False,
+                                 children=[label("Text", "FULL", 24, "#FFFFFF")]),
                        ]})
     widget["children"][3]["components"][0]["pivot"] = [0, 0.5]
-    widget["children"][4]["active"] = False
-    widget["children"][5]["active"] = False
-    for c in widget["children"][4:6]:
-        c["components"][0]["pivot"] = [1, 1]
     effect = image("Effect", (210, -300), (90, 90), "#FFFFFF", (0, 1), PICS + "coin.png", active=False)
     effect["components"].append({"type": "Animation", "clips": ["anim/get_coin.json"], "playAutomatically": True})
 
@@ -255,9 +254,13 @@ def chest_template():
                                   "children": [image("Coin", (-150, 0), (56, 56), "#FFFFFF", sprite=PICS + "coin.png"),
                                                caption("Text", "0", 60, INK, (40, 0), (340, 70), align=3)]},
                                  x5, get,
-                                 caption("Balance", "0", 28, "#5A636C", (-40, 40), (300, 40), (1, 0), 5),
-                                 image("BalanceCoin", (-350, 40), (32, 32), "#FFFFFF", (1, 0), PICS + "coin.png"),
+                                 caption("Mine", "YOUR COINS", 26, "#8A939C", (40, 40), (200, 40), (0, 0), 3),
+                                 image("BalanceCoin", (226, 40), (32, 32), "#FFFFFF", (0, 0), PICS + "coin.png"),
+                                 caption("Balance", "0", 28, "#5A636C", (252, 40), (300, 40), (0, 0), 3),
                                  close_button([chest_call("Close")])]})
+    for kid in collect_card["children"]:
+        if kid["name"] in ("Mine", "Balance"):
+            kid["components"][0]["pivot"] = [0, 0.5]
     collect = {"name": "Collect", "active": False, "components": [stretch()],
                "children": [backdrop([chest_call("Close")]), collect_card]}
     toast = shadowed({"name": "AdReward", "active": False,
