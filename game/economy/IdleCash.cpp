@@ -336,6 +336,9 @@ rt::Routine IdleCash::PayoutDisplay(int32_t from, int32_t to) {
 
 void IdleCash::GetAdsReward() {
     Show(adsRewardPanel.get(), true);
+    // A toast: it goes by itself.
+    CancelInvoke("HideAdsReward");
+    Invoke("HideAdsReward", 2.5f, [this] { Show(adsRewardPanel.get(), false); });
     auto& prefs = Prefs();
     if (prefs.GetInt(keys::kRewardedForAds, 0) != 0) {
         const int amount = PerksController::rewardedForAdsCoins;

@@ -419,7 +419,7 @@ def entries():
                       [call("ProgressionCanvas/Safe/Missions/Window", "ObjectSwitch", "Show"),
                        call("ProgressionCanvas/Safe/Missions", "TaskManager", "OpenWindow")],
                       (1, 0.5), picture=PICS + "missions.png", pivot=(1, 0.5),
-                      children=[badge("Count", (10, 10), RED, "0"), badge("New", (10, 10), GOLD, "!")])
+                      children=[badge("Count", (10, 10), RED, "0"), badge("New", (-84, 10), GOLD, "!")])
     perks = button("PerksButton", (-40, -70), (130, 130), PURPLE, "",
                    [call("ProgressionCanvas/Safe/Perks", "PerksController", "Open")],
                    (1, 0.5), picture=PICS + "perk_wood.png", pivot=(1, 0.5),

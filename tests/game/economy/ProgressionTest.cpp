@@ -339,6 +339,24 @@ TEST_F(Progression, ClaimsPayUpToTheTargetAndEachVideoPaysTheSkipThatAskedOnce) 
     }
 }
 
+TEST_F(Progression, SkipButtonsFollowTheVideoAtEveryOpeningOfTheWindow) {
+    StoreMissions({0, 1, 3});
+    MakeTasks();
+    MakeWindow();
+    Initialize();
+    window->OpenWindow();
+    Run(1.2);
+    EXPECT_FALSE(RowButton(0, 4)->interactable) << "no video loaded";
+    window->CloseWindow();
+    Run(3);
+    net.FillRewarded(adtest::kRewarded);
+    Frame();
+    window->OpenWindow(); // a second opening, after the first poll ended
+    Run(1.2);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(RowButton(row, 4)->interactable) << row;
+}
+
 TEST_F(Progression, TheBoosterRunsTwentyMinutesOncePerPeriodAndIsAppliedOnce) {
     StoreMissions({2, 3, 4});
     MakeTasks();
@@ -448,6 +466,20 @@ TEST_F(Progression, CollectingPaysTheContentAtOnceSoQuittingMidPayoutLosesNothin
     Run(3);
     EXPECT_FALSE(chest->payingOut());
     EXPECT_EQ(chest->coinsText->text, "225");
+}
+
+TEST_F(Progression, AFiveTimesCollectionNearTheLimitSaturatesTheBalance) {
+    prefs->SetInt(keys::kCoins, 2147483647 - 100);
+    context->wallet.Load();
+    prefs->SetInt(keys::kCurrentIdleCache, 1000);
+    MakeChest(10, 60, 1200);
+    Initialize();
+    net.FillRewarded(adtest::kRewarded);
+    Frame();
+    chest->CollectMultiplier();
+    WatchRewarded();
+    EXPECT_EQ(Coins(), 2147483647);
+    EXPECT_EQ(prefs->GetInt(keys::kCurrentIdleCache), 0);
 }
 
 TEST_F(Progression, TheFirstAdEverExplainsAndEveryLaterAdPaysThePerAdBonus) {
