@@ -108,6 +108,8 @@ void PerksController::CheckOnce() {
     if (auto* n = notification.get())
         if (GameContext::Current().progression.perkPromoted) n->SetActive(true);
     const int shownId = StoredLevel();
+    // Another controller (the run's own) may have promoted: the panel shows the stored level.
+    SetBonus(getbonusKeyFromId(shownId));
     const PerkLevel& shown = levelsBonuses()[static_cast<std::size_t>(shownId)];
     const int count = prefs.GetInt(keys::kViewedAdsCount, 0);
     if (auto* fill = progressBarFill.get())

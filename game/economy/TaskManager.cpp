@@ -127,6 +127,8 @@ void TaskManager::FillFields() {
             Show(claimButton, false);
             Show(skipButton, false);
         }
+        // An optional mark for a mission claimed in full.
+        Show(Child(row, 6), claimed >= target);
         const auto& m = TaskController::allTasks()[static_cast<std::size_t>(id)];
         SetText(Child(row, 0), m.text);
         rt::Object* bar = Child(row, 2);

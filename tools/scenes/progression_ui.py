@@ -326,7 +326,10 @@ def mission_row(i):
                pivot=(1, 0.5)),  # 4
         caption("Reward", "+0", 40, "#B07A00", (-300, 0), (120, 60), (1, 0.5), 5),  # 5
         image("RewardCoin", (-285, 0), (44, 44), "#FFFFFF", (1, 0.5), PICS + "coin.png", pivot=(0, 0.5)),
+        caption("Done", "DONE", 40, GREEN, (-40, 0), (230, 110), (1, 0.5)),  # 6 claimed in full
     ]
+    kids[6]["active"] = False
+    kids[6]["components"][0]["pivot"] = [1, 0.5]
     kids[0]["components"][0]["anchoredPosition"] = [-140, 28]
     kids[0]["components"][0]["sizeDelta"] = [580, 56]
     kids[2]["components"][0]["anchoredPosition"] = [-220, -30]
@@ -340,7 +343,7 @@ def missions_panel():
     window = base + "Window"
     close = [call("ProgressionCanvas/Safe/Missions", "TaskManager", "CloseWindow"),
              call(window, "ObjectSwitch", "Hide")]
-    booster = {"name": "Booster", "components": [rect((0, -330), (1240, 150)), {"type": "Image", "color": "#2B2350"}],
+    booster = {"name": "Booster", "components": [rect((0, -345), (1240, 150)), {"type": "Image", "color": "#2B2350"}],
                "children": [
                    image("Icon", (40, 0), (96, 96), PURPLE, (0, 0.5), pivot=(0, 0.5),
                          children=[image("Picture", (0, 0), (64, 64), "#FFFFFF", sprite=PICS + "booster.png")]),
@@ -362,7 +365,7 @@ def missions_panel():
                                   caption("Head", "MISSIONS", 64, INK, (0, -76), (800, 90), (0.5, 1)),
                                   caption("Renew", "NEW MISSIONS IN", 28, "#5A636C", (40, -60), (300, 40), (0, 1), 3),
                                   caption("TimeLeft", "24:0:0", 40, INK, (40, -104), (300, 50), (0, 1), 3),
-                                  {"name": "Rows", "components": [rect((0, 60), (1240, 500))],
+                                  {"name": "Rows", "components": [rect((0, 40), (1240, 500))],
                                    "children": [mission_row(i) for i in range(3)]},
                                   booster,
                                   close_button(close)]})

@@ -223,6 +223,27 @@ TEST_F(Progression, PerksReadAWildStoredLevelAsTheNearestOneAndFollowTheRemoteFl
     EXPECT_FALSE(off->activeSelf());
 }
 
+TEST_F(Progression, ThePanelShowsAPromotionTheRunsOwnControllerMadeWithItsBadge) {
+    engine.BeginBatch();
+    engine.CreateObject("RunPerks")->AddComponent<PerksController>();
+    rt::Object* menu = Ui("MenuPerks", nullptr);
+    auto* panel = menu->AddComponent<PerksController>();
+    panel->currentBonusLevel = Label("Level", menu);
+    rt::Object* badge = Ui("Badge", menu);
+    badge->SetActive(false);
+    panel->notification = badge;
+    engine.EndBatch();
+    Frame();
+    EXPECT_EQ(panel->currentBonusLevel->text, "Current bonus level: Wood");
+    prefs->SetInt(keys::kViewedAdsCount, 3);
+    Run(2.2);
+    EXPECT_EQ(prefs->GetInt(keys::kLastClaimedPerk), 1) << "one promotion, whichever controller made it";
+    EXPECT_EQ(panel->currentBonusLevel->text, "Current bonus level: Bronze");
+    EXPECT_TRUE(badge->activeSelf());
+    panel->Open();
+    EXPECT_FALSE(badge->activeSelf());
+}
+
 // ---------------------------------------------------------------- missions
 
 TEST_F(Progression, AFreshInstallDrawsThreeDifferentMissionsAndEveryMissionComesUp) {
