@@ -325,8 +325,8 @@ def mission_row(i):
         button("Skip", (-40, 0), (230, 110), ORANGE, "SKIP", [], (1, 0.5), font=40, picture=PICS + "video.png",
                pivot=(1, 0.5)),  # 4
         caption("Reward", "+0", 40, "#B07A00", (-300, 0), (120, 60), (1, 0.5), 5),  # 5
-        image("RewardCoin", (-285, 0), (44, 44), "#FFFFFF", (1, 0.5), PICS + "coin.png", pivot=(0, 0.5)),
         caption("Done", "DONE", 40, GREEN, (-40, 0), (230, 110), (1, 0.5)),  # 6 claimed in full
+        image("RewardCoin", (-285, 0), (44, 44), "#FFFFFF", (1, 0.5), PICS + "coin.png", pivot=(0, 0.5)),
     ]
     kids[6]["active"] = False
     kids[6]["components"][0]["pivot"] = [1, 0.5]
