@@ -3,6 +3,7 @@
 // wallet, the session counters, the player's vehicle choice, the flags one screen leaves for another,
 // the platform's services and the live controller of each kind. The app makes one at start and each
 // test fixture makes its own, so nothing carries over from one to the next.
+#include "game/base/ProgressionState.h"
 #include "game/base/Wallet.h"
 #include "runtime/core/Math.h"
 
@@ -97,6 +98,7 @@ public:
     SharedState shared;
     RemoteFlags remote;
     ShellState shell;
+    ProgressionState progression;
     // The current play screen's controller; null outside play.
     PlayHost* playHost = nullptr;
 

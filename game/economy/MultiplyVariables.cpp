@@ -9,6 +9,8 @@ namespace game {
 
 void MultiplyVariables::Load() {
     permanentPercentage = 0.0f;
+    // A running booster's share is gone with it; the mission window adds it back once.
+    GameContext::Current().progression.boosterApplied = false;
     // Shortest text that reads back as the same float: 0 -> "0", 2.5 -> "2.5".
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, permanentPercentage);

@@ -2,6 +2,8 @@
 // The ad service: the only part of the game that talks to the ad network. It keeps an interstitial and
 // a rewarded video loaded, paces interstitials, shows the banner, and pays rewarded offers.
 #include "game/base/ContextValue.h"
+#include "game/base/PrefKeys.h"
+#include "game/base/SavedCounter.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Event.h"
 #include "runtime/core/Routine.h"
@@ -23,7 +25,7 @@ class AdManager : public rt::Component {
 public:
     static inline InstanceSlot<AdManager> instance;
     // Rewards earned since the app started (missions read it).
-    static inline ContextField<&GameContext::session, &SessionCounters::rewardsWatched>
+    static inline SavedCounter<&SessionCounters::rewardsWatched, &keys::kWatchedRewardedPerSession>
         watchedRewardedPerSession;
     // Seconds from smallTime to bigTime; play scenes change it for later pacing clocks.
     static inline ContextField<&GameContext::shared, &SharedState::adTimeToLoad> timeToLoad;

@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jsonfile import write_json  # noqa: E402
 from shell_ui import rect, stretch, text  # noqa: E402
+from progression_ui import enabler  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -315,7 +316,7 @@ def add_shell(doc):
                 if child["name"] == "Pause":
                     child["components"][2]["onClick"] = [pause("Show")]
     # Init first, so every other object wakes with the normal time scale and step.
-    doc["objects"] = [ui.init(True, [pause("Toggle")])] + objects + [calendar, overlay, ui.fader()]
+    doc["objects"] = [ui.init(True, [pause("Toggle")])] + objects + [calendar, overlay, enabler(False), ui.fader()]
     return doc
 
 

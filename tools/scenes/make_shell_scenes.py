@@ -16,6 +16,7 @@ from jsonfile import write_json  # noqa: E402
 from shell_ui import (ACCENT, CONTENT, DIM, GOLD, GREEN, INK, ORANGE, PANEL, PAPER, PURPLE, RED, ROOT,  # noqa: E402
                       SOFT, button, call, camera, fader, image, init, label, rect, shadowed, stretch, text,
                       vehicles)
+import progression_ui  # noqa: E402
 
 # Scene indices: the level screen must stay 4.
 BUILD = [("splash", "scenes/splash.json"), ("menu", "scenes/menu.json"), ("modes", "scenes/modes.json"),
@@ -310,6 +311,7 @@ def main():
         "endless", "ENDLESS", "Ride on over obstacles that never end.", PURPLE)
     out[os.path.join(CONTENT, "scenes", "build.json")] = {
         "scenes": [{"name": n, "file": f} for n, f in BUILD]}
+    progression_ui.extend(out)
     for path, doc in out.items():
         write_json(path, doc)
         print("wrote", os.path.relpath(path, ROOT))

@@ -1,6 +1,8 @@
 #pragma once
 // Turns the player's strokes into line objects (solid ground) and spends the level's ink.
 #include "game/base/ContextValue.h"
+#include "game/base/PrefKeys.h"
+#include "game/base/SavedCounter.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
@@ -24,7 +26,7 @@ public:
     // Drawing suppressed (the eraser is on).
     static inline ContextField<&GameContext::shared, &SharedState::drawingSuppressed> active;
     // Strokes started; a mission counter.
-    static inline ContextField<&GameContext::session, &SessionCounters::drawings> drawingPerSession;
+    static inline SavedCounter<&SessionCounters::drawings, &keys::kDrawingPerSession> drawingPerSession;
 
     rt::TemplateRef lineTemplate;
     int state = 0;       // 0 freehand, 1 straight line

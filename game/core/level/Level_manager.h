@@ -4,6 +4,8 @@
 // the eraser and the level's two timers.
 #include "game/base/ContextValue.h"
 #include "game/base/PlayHost.h"
+#include "game/base/PrefKeys.h"
+#include "game/base/SavedCounter.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
@@ -33,7 +35,7 @@ public:
     // The vehicle being played.
     static inline ContextField<&GameContext::player, &PlayerChoice::currentChar> currentChar;
     // Levels advanced; a mission counter.
-    static inline ContextField<&GameContext::session, &SessionCounters::levels> levelsPerSession;
+    static inline SavedCounter<&SessionCounters::levels, &keys::kLevelsPerSession> levelsPerSession;
 
     // Authored content
     std::vector<rt::TemplateRef> levels;
