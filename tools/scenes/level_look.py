@@ -37,6 +37,27 @@ def click_sound(doc):
         walk(o)
 
 
+def held_hints_badge(doc):
+    """The count of held hints takes the video badge's corner (the badge hides while hints are held),
+    in white with a dark outline so it reads on the green button and on the backdrop behind it."""
+    for o in doc["objects"]:
+        if o["name"] != "Canvas":
+            continue
+        for b in o["children"]:
+            if b["name"] != "Hint":
+                continue
+            for c in b["children"]:
+                if c["name"] == "Count":
+                    c["components"][0] = {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                                          "pivot": [1, 1], "anchoredPosition": [18, 24], "sizeDelta": [72, 60]}
+                    for comp in c["components"]:
+                        if comp["type"] == "Text":
+                            comp["fontSize"] = 48
+                            comp["color"] = "#FFFFFF"
+                        if comp["type"] == "Outline":
+                            comp["effectColor"] = "#1B1B1F"
+
+
 def level_themes():
     try:
         entries = json.load(open(os.path.join(CONTENT, "levels", "solutions.json")))["levels"]
@@ -85,6 +106,7 @@ def finger():
 
 def add_look(doc):
     click_sound(doc)
+    held_hints_badge(doc)
     look = {"name": LOOK, "components": [{
         "type": "LevelLook",
         "backdrops": [LOOK + "/Backdrop_" + t["name"] for t in THEMES],
