@@ -113,6 +113,8 @@ def add_look(doc):
         "levelThemes": level_themes(),
         "finger": LOOK + "/Finger", "fingerPath": first_stroke(), "fingerLevel": 0}],
         "children": [backdrop(t) for t in THEMES] + [finger()]}
-    effects = {"name": EFFECTS, "components": [{"type": "SoundEffects", "voices": 6, "volume": 1.0}]}
+    # Effects at -6 dBFS times 0.7 over the music (0.6 x -6.9 dBFS): the finish with all its stars peaks
+    # near -3 dBFS, and even a bomb, a saw and a fall at once stay under full scale.
+    effects = {"name": EFFECTS, "components": [{"type": "SoundEffects", "voices": 6, "volume": 0.7}]}
     doc["objects"] += [effects, look]
     return doc
