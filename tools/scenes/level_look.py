@@ -17,8 +17,9 @@ EFFECTS = "SoundEffects"
 LOOK = "LevelLook"
 # Under every level piece (the ground is drawn at 0 and up): the sky, then the ground below the world.
 SKY_ORDER, UNDERGROUND_ORDER = -100, -2
-# The world's blocks reach down to this height; the ground goes on below it, overlapping a little.
-WORLD_BOTTOM = -11.0
+# The ground under the world starts at the lava strip's lower edge (tools/levels/parts.py puts the
+# strip at -8.6, 0.8 high): a pit gets a floor under its lava, and the blocks' bottoms (-11) are covered.
+UNDERGROUND_TOP = -8.95
 FINGER_TIP = (0.25, -0.7)  # the hand's centre from its fingertip, world units (finger.png is 1.6 wide)
 
 
@@ -88,7 +89,7 @@ def backdrop(theme):
             {"type": "SpriteRenderer", "sprite": "backdrops/%s.png" % theme["name"], "size": [36, 20.25],
              "sortingOrder": SKY_ORDER}]},
         # Wide and deep enough for the furthest zoom; the level's own blocks sit over its top edge.
-        {"name": "Underground", "position": [0, WORLD_BOTTOM + 0.3 - 150, 0], "components": [
+        {"name": "Underground", "position": [0, UNDERGROUND_TOP - 150, 0], "components": [
             {"type": "SpriteRenderer", "color": theme["ground"], "size": [1200, 300],
              "sortingOrder": UNDERGROUND_ORDER}]},
     ]}
