@@ -15,6 +15,7 @@
 #include "game/services/RateGame.h"
 #include "game/services/RemoteFlags.h"
 #include "game/services/SoundController.h"
+#include "game/services/SoundEffects.h"
 #include "game/ui/Id.h"
 #include "game/ui/enableAnim.h"
 #include "runtime/anim/Animation.h"
@@ -65,8 +66,12 @@ void SetAutoSimulation(bool on) {
     if (auto* world = rt::PhysicsWorld::CurrentOrNull()) world->autoSimulation = on;
 }
 
-const rt::Color kBlack{0, 0, 0, 1};
-const rt::Color kBlue{0, 0, 1, 1};
+constexpr rt::Color kBlack = Level_manager::kIdleButton;
+constexpr rt::Color kBlue = Level_manager::kActiveButton;
+// World units around the pointer the eraser clears.
+constexpr float kEraserRadius = 0.6f;
+// Seconds between a finish star showing and its sound, one step per star.
+constexpr float kStarSoundDelay = 0.25f;
 
 void SetColor(const rt::Handle<rt::ui::Image>& image, rt::Color c) {
     if (image) image->color = c;
@@ -78,11 +83,18 @@ rt::ui::Text* CoinLabelOf(rt::Object& star) {
 }
 
 // Every constant force and surface effector of the scene: the vehicle's drive and the conveyors.
-void SetDrives(rt::Engine& engine, bool on) {
-    for (auto* f : engine.FindComponentsOnActiveObjects<rt::ConstantForce2D>())
+// True when one of them changed.
+bool SetDrives(rt::Engine& engine, bool on) {
+    bool changed = false;
+    for (auto* f : engine.FindComponentsOnActiveObjects<rt::ConstantForce2D>()) {
+        changed = changed || f->enabled() != on;
         f->SetEnabled(on);
-    for (auto* e : engine.FindComponentsOnActiveObjects<rt::SurfaceEffector2D>())
+    }
+    for (auto* e : engine.FindComponentsOnActiveObjects<rt::SurfaceEffector2D>()) {
+        changed = changed || e->enabled() != on;
         e->SetEnabled(on);
+    }
+    return changed;
 }
 
 } // namespace
@@ -343,7 +355,8 @@ void Level_manager::ToStartPos() {
 }
 
 void Level_manager::StartChar() {
-    SetDrives(engine(), true);
+    // Every stroke ends in a start; only the one that sets the vehicle going is heard.
+    if (SetDrives(engine(), true) && !finish) SoundEffects::Effect("start");
 }
 
 void Level_manager::Play() {
@@ -490,6 +503,7 @@ void Level_manager::Finish() {
             body->drag = std::max(body->drag, kFinishBrake);
             body->angularDrag = std::max(body->angularDrag, kFinishBrake);
         }
+    SoundEffects::Effect("finish");
     Show(finishPanel, true);
     Show(reloadTrigger, false);
     SetInteractable(skipButton, false);
@@ -500,8 +514,12 @@ void Level_manager::Finish() {
     const float f = fillLine ? fillLine->fillAmount : 1.0f;
     rt::Log::Info("Fill amount: " + std::to_string(f));
     auto showStars = [this](int n) {
-        for (int i = 0; i < n && i < static_cast<int>(uiFinishStars.size()); ++i)
+        for (int i = 0; i < n && i < static_cast<int>(uiFinishStars.size()); ++i) {
             Show(uiFinishStars[static_cast<std::size_t>(i)], true);
+            // Each star is heard as it pops in (the panel shows them a quarter second apart).
+            Invoke("StarSound" + std::to_string(i), kStarSoundDelay * static_cast<float>(i + 1),
+                   [] { SoundEffects::Effect("star"); });
+        }
     };
     if (f >= 0.75f) {
         starsCount = 3;
@@ -551,7 +569,10 @@ void Level_manager::CheckStarsCoins(bool disableFinishedStars) {
         const int old = ReadClampedInt(Prefs(), key, 0, 0, 3);
         if (starsCount >= old) {
             const int diff = starsCount - old;
-            if (diff >= 1 && diff <= 3) EndlessManager::SetCoins(diff * 10);
+            if (diff >= 1 && diff <= 3) {
+                EndlessManager::SetCoins(diff * 10);
+                CoinSound();
+            }
             if (disableFinishedStars) hideLabels(3 - diff);
             if (diff > 0) Prefs().SetInt(key, starsCount);
             rt::Log::Info("Count stars difference: " + std::to_string(diff));
@@ -559,13 +580,24 @@ void Level_manager::CheckStarsCoins(bool disableFinishedStars) {
             hideLabels(3);
         }
     } else {
-        if (starsCount >= 1 && starsCount <= 3) EndlessManager::SetCoins(starsCount * 10);
+        if (starsCount >= 1 && starsCount <= 3) {
+            EndlessManager::SetCoins(starsCount * 10);
+            CoinSound();
+        }
         Prefs().SetInt(key, starsCount);
     }
     if (IdleCash::instance) IdleCash::instance->UpdateText();
 }
 
+// The coins ring after the last star has popped in.
+void Level_manager::CoinSound() {
+    Invoke("CoinSound", kStarSoundDelay * static_cast<float>(starsCount + 1),
+           [] { SoundEffects::Effect("coin"); });
+}
+
 void Level_manager::ResetStars() {
+    for (const char* sound : {"StarSound0", "StarSound1", "StarSound2", "CoinSound"})
+        CancelInvoke(sound);
     if (getThreeStars) {
         getThreeStars->transform().SetLocalScale({0, 0, 0});
         getThreeStars->object().SetActive(false);
@@ -607,6 +639,7 @@ void Level_manager::FreeCoins() {
 
 void Level_manager::OnRewardedFreeCoins() {
     Show(perksEffect, true);
+    SoundEffects::Effect("coin");
     EndlessManager::SetCoins(300);
 }
 
@@ -680,13 +713,24 @@ void Level_manager::EnableErase() {
 
 void Level_manager::Erase() {
     const rt::Vec2 p = rt::ScreenMapping::ScreenToWorld(rt::Input::mousePosition());
-    auto hits = rt::Physics2D::CircleCastAll(p, 0.6f, {0, 0}, rt::Physics2D::kInfinity);
+    auto hits = rt::Physics2D::CircleCastAll(p, kEraserRadius, {0, 0}, rt::Physics2D::kInfinity);
     rt::Log::Info("Erase hits: " + std::to_string(hits.size()));
     for (auto& hit : hits) {
         if (!hit.collider) continue;
         rt::Object& o = hit.collider->object();
         rt::Log::Info("Erase hit: " + o.name);
         if (o.tag == "line") engine().Destroy(&o);
+    }
+    // A stroke's last piece can hold a single point: drawn as a dot, too short for a collider.
+    // Those go by their point, so erasing a line leaves nothing behind.
+    for (rt::Object* o : engine().FindObjectsWithTag("line")) {
+        auto* r = o->GetComponent<rt::LineRenderer>();
+        if (o->IsDestroying() || !r || r->positionCount() >= 2) continue;
+        for (const rt::Vec3& q : r->positions())
+            if (rt::Vec2::Distance(q.xy(), p) <= kEraserRadius + std::max(r->startWidth, r->endWidth) / 2) {
+                engine().Destroy(o);
+                break;
+            }
     }
 }
 
