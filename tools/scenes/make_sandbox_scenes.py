@@ -162,7 +162,7 @@ def hud(groups, tutorial_text):
     ]
     # The timeline along the bottom.
     slider = {"name": "Timeline",
-              "components": [rect((0, 60), (900, 60), (0.5, 0), (0.5, 0)), {"type": "Image", "color": ui.SOFT},
+              "components": [rect((0, 170), (900, 60), (0.5, 0), (0.5, 0)), {"type": "Image", "color": ui.SOFT},
                              {"type": "Slider", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
                               "fillRect": SAFE + "Timeline/Fill", "handleRect": SAFE + "Timeline/Handle"}],
               "children": [{"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
@@ -174,16 +174,16 @@ def hud(groups, tutorial_text):
                                                              "anchoredPosition": [0, 0], "sizeDelta": [36, 84]},
                                                             {"type": "Image", "color": ui.INK, "raycastTarget": False}]}]}
     bottom = [
-        hold("Rewind", (-540, 40), "<<", [pb("EnableRewind")], [pb("DisableRewind")], (0.5, 0)),
+        hold("Rewind", (-540, 150), "<<", [pb("EnableRewind")], [pb("DisableRewind")], (0.5, 0)),
         slider,
-        hold("Forward", (540, 40), ">>", [pb("EnableFuture")], [pb("DisableFuture")], (0.5, 0)),
-        dict(label("CurrentTime", "0:00", 36, ui.INK), components=[rect((-360, 140), (200, 50), (0.5, 0)),
+        hold("Forward", (540, 150), ">>", [pb("EnableFuture")], [pb("DisableFuture")], (0.5, 0)),
+        dict(label("CurrentTime", "0:00", 36, ui.INK), components=[rect((-360, 250), (200, 50), (0.5, 0)),
                                                                    text("0:00", 36, ui.INK, 3)]),
-        dict(label("EndTime", "0:00", 36, ui.INK), components=[rect((360, 140), (200, 50), (0.5, 0)),
+        dict(label("EndTime", "0:00", 36, ui.INK), components=[rect((360, 250), (200, 50), (0.5, 0)),
                                                                text("0:00", 36, ui.INK, 5)]),
-        small("Slow", (690, 40), "SLOW", [pb("SlowTime")], anchor=(0.5, 0), size=(120, 100)),
-        small("Normal", (820, 40), "1x", [pb("NormalTime")], anchor=(0.5, 0), size=(120, 100), font=40),
-        small("Fast", (-690, 40), "FAST", [pb("SpeedTime")], anchor=(0.5, 0), size=(120, 100)),
+        small("Slow", (690, 150), "SLOW", [pb("SlowTime")], anchor=(0.5, 0), size=(120, 100)),
+        small("Normal", (820, 150), "1x", [pb("NormalTime")], anchor=(0.5, 0), size=(120, 100), font=40),
+        small("Fast", (-690, 150), "FAST", [pb("SpeedTime")], anchor=(0.5, 0), size=(120, 100)),
     ]
     for b in bottom:
         if b["name"] in ("Rewind", "Forward", "Slow", "Normal", "Fast"):
@@ -206,13 +206,13 @@ def hud(groups, tutorial_text):
             ]}
     # The joystick: a round pad in the bottom-left corner; the knob is its only other image.
     joystick = {"name": "Joystick",
-                "components": [rect((60, 200), (260, 260), (0, 0), (0, 0)),
+                "components": [rect((60, 330), (260, 260), (0, 0), (0, 0)),
                                {"type": "Image", "color": "#1B1B1F33", "raycastTarget": True},
                                {"type": "VirtualJoystick"}],
                 "children": [image("Knob", (0, 0), (110, 110), "#1B1B1FAA")]}
     joystick["children"][0]["components"][0]["anchorMin"] = [0.5, 0.5]
     tutorial = {"name": "Tutorial",
-                "components": [rect((0, 210), (1000, 100), (0.5, 0), (0.5, 0)), {"type": "Image", "color": "#FFFFFFEE",
+                "components": [rect((0, 320), (1000, 100), (0.5, 0), (0.5, 0)), {"type": "Image", "color": "#FFFFFFEE",
                                                                                "raycastTarget": False}],
                 "children": [dict(label("Text", tutorial_text, 32, ui.INK),
                                   components=[stretch(20), dict(text(tutorial_text, 32, ui.INK), wrap=True)])]}
@@ -252,24 +252,24 @@ def props_chaos():
                                {"type": "SpriteRenderer", "color": colour, "size": [2 * r, 2 * r], "shape": 2,
                                 "sortingOrder": 3}]}
     objs = [
-        ground("Floor", [0, -9, 0], [60, 1]),
-        ground("RampLeft", [-14, -6, 0], [10, 0.6], -20),
-        ground("RampRight", [14, -4, 0], [10, 0.6], 25, "#6C4AB6"),
-        ground("Ledge", [6, 1, 0], [5, 0.5]),
-        ground("WallLeft", [-30, 0, 0], [1, 20]),
-        ground("WallRight", [30, 0, 0], [1, 20]),
+        ground("Floor", [0, -6.5, 0], [44, 1]),
+        ground("RampLeft", [-3.5, -1.8, 0], [11, 0.5], -18),
+        ground("RampRight", [15, -4.2, 0], [6, 0.5], 30, "#6C4AB6"),
+        ground("Ledge", [8, 1.5, 0], [5, 0.5]),
+        ground("WallLeft", [-22, 0, 0], [1, 20]),
+        ground("WallRight", [22, 0, 0], [1, 20]),
     ]
     for k in range(6):
-        objs.append(crate("Crate%d" % k, [8 + (k % 3) * 1.05, -8 + (k // 3) * 1.05, 0]))
+        objs.append(crate("Crate%d" % k, [4 + (k % 3) * 1.05, -5.45 + (k // 3) * 1.05, 0]))
     for k in range(4):
-        objs.append(ball("Ball%d" % k, [-6 - 1.2 * k, 4 + k, 0], 0.45 + 0.1 * k,
+        objs.append(ball("Ball%d" % k, [6.4 + 1.1 * k, 2.4 + 0.3 * k, 0], 0.4 + 0.05 * k,
                          ["#E2453C", "#2E86AB", "#F4B400", "#3C9D5D"][k]))
-    objs.append({"name": "Seesaw", "position": [-4, -7.5, 0], "tag": "Prop",
+    objs.append({"name": "Seesaw", "position": [-12, -5.4, 0], "tag": "Prop",
                  "components": [{"type": "Rigidbody2D", "mass": 3},
-                                {"type": "BoxCollider2D", "size": [8, 0.4], "friction": 0.7},
-                                {"type": "SpriteRenderer", "color": "#F28C28", "size": [8, 0.4], "sortingOrder": 3},
+                                {"type": "BoxCollider2D", "size": [7, 0.4], "friction": 0.7},
+                                {"type": "SpriteRenderer", "color": "#F28C28", "size": [7, 0.4], "sortingOrder": 3},
                                 {"type": "HingeJoint2D"}]})
-    objs.append({"name": "Finish", "position": [20, -7.5, 0],
+    objs.append({"name": "Finish", "position": [18, -5, 0],
                  "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [2, 2]},
                                 {"type": "SpriteRenderer", "color": "#3C9D5D88", "size": [2, 2], "sortingOrder": 1},
                                 {"type": "FinishTrigger"}]})
@@ -292,22 +292,22 @@ def props_sandbox():
     ]
 
 
-def scene(name, props, tutorial_text, background):
+def scene(name, props, tutorial_text, background, size=7):
     groups = ui.vehicles()
     vehicles = [v["template"] for g in ("daily", "level", "coin") for v in groups[g]]
     tracks = json.load(open(os.path.join(CONTENT, "music", "tracks.json")))
     canvas, maps_content, music_content, vehicle_buttons = hud(groups, tutorial_text)
     templates = ["templates/sandbox/line_%s.json" % k[0] for k in KINDS]
     camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-              "components": [{"type": "Camera", "orthographicSize": 7, "backgroundColor": background},
-                             {"type": "Massive", "targetValue": 7, "smoothedValue": 7},
+              "components": [{"type": "Camera", "orthographicSize": size, "backgroundColor": background},
+                             {"type": "Massive", "targetValue": size, "smoothedValue": size},
                              {"type": "CameraHandler", "enabled": False, "minSize": 2, "maxSize": 40},
                              {"type": "SmoothCamera"},
                              {"type": "CameraMove", "joystick": SAFE + "Joystick", "speed": 9},
                              {"type": "MoveMouse"}]}
     colours = {k[0]: k[2] for k in KINDS}
     controller = {
-        "type": "PanelButtons", "vehicles": vehicles, "startPosition": [-8, 2, 0], "linecreator": "LineCreator",
+        "type": "PanelButtons", "vehicles": vehicles, "startPosition": [-6, 1, 0], "linecreator": "LineCreator",
         "buttons": [SAFE + "Stop", PB + "/Undo", PB + "/Pencil", PB + "/Kinds", PB + "/Eraser", PB + "/Clear"],
         "penButtons": [PB + "/Free", PB + "/Straight"],
         "pauseButton": SAFE + "Run", "target": TARGET, "regular": REGULAR, "deactive": DEACTIVE,
@@ -372,7 +372,7 @@ def write_all():
         ui.PAPER)
     out[os.path.join(CONTENT, "scenes", "chaos.json")] = scene(
         "chaos", props_chaos(), "Chaos: ramps, crates and balls. Draw, press play and watch it all tumble.",
-        "#F7EFE6")
+        "#F7EFE6", 9)
     for path, doc in out.items():
         write_json(path, doc)
         print("wrote", os.path.relpath(path, ROOT))

@@ -36,6 +36,9 @@ void AudioManager::Start() {
             rt::Instantiate(songTemplate, std::nullopt, std::nullopt, &songContent->transform());
         if (!row) continue;
         row->name = "Song" + std::to_string(i);
+        // Rows stack downwards under the authored first one.
+        if (auto* r = row->GetComponent<rt::ui::RectTransform>())
+            r->anchoredPosition = {0, -100.0f * static_cast<float>(i + 1)};
         if (rt::Object* title = row->GetChild(0))
             if (auto* t = title->GetComponent<rt::ui::Text>()) t->text = TitleOf(static_cast<int>(i));
         if (auto* rect = songContent->GetComponent<rt::ui::RectTransform>()) rect->sizeDelta.y += 100;

@@ -38,7 +38,8 @@ void LineCreatorSmooth::Awake() {
     Instance = this;
     GameContext::Current().Instance<JoystickDrawingLink>() = this;
     if (!lineRenderer) lineRenderer = GetComponent<rt::LineRenderer>();
-    if (lineRenderer) lineRenderer->SetPositionCount(2);
+    // No preview until a stroke starts (two points at the origin would show as a dot).
+    if (lineRenderer) lineRenderer->SetPositionCount(0);
 }
 
 void LineCreatorSmooth::OnDestroy() {
@@ -102,7 +103,7 @@ void LineCreatorSmooth::Freehand() {
     if (rt::Input::GetMouseButtonUp(0)) {
         activeLine.reset();
         spawn = false;
-        SetPreview({}, {});
+        if (lineRenderer) lineRenderer->SetPositionCount(0);
         StopSpawnLine();
     }
     if (!activeLine) return;

@@ -191,6 +191,8 @@ void SavingManager::LoadAllMaps() {
         rt::Object* row = rt::Instantiate(mapUITemplate, std::nullopt, std::nullopt, &content->transform());
         if (!row) continue;
         row->name = "Map" + e.number;
+        if (auto* r = row->GetComponent<rt::ui::RectTransform>())
+            r->anchoredPosition = {0, rect ? -rect->sizeDelta.y : 0.0f};
         if (rt::Object* label = row->FindChild("Name"))
             if (auto* t = label->GetComponent<rt::ui::Text>()) t->text = e.name;
         if (rt::Object* number = row->FindChild("Id"))
