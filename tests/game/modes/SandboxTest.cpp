@@ -196,7 +196,7 @@ TEST_F(Sandbox, ARulerTapAndAPressOnTheToolsDrawNothing) {
 
 TEST_F(Sandbox, ThePanelEraserTakesDrawnLinesButNotPropsOrTheVehicle) {
     OpenSandbox("chaos");
-    rt::Object* crate = Find("Crate0");
+    rt::Object* crate = Find("Ledge");
     ASSERT_NE(crate, nullptr);
     const Vec2 at = crate->transform().position().xy();
     panel()->ChangePencilState(1);
@@ -210,7 +210,7 @@ TEST_F(Sandbox, ThePanelEraserTakesDrawnLinesButNotPropsOrTheVehicle) {
     Pointer(rt::PointerPhase::Up, at);
     Frames(2);
     EXPECT_TRUE(Lines().empty());
-    EXPECT_NE(Find("Crate0"), nullptr) << "authored props stay";
+    EXPECT_NE(Find("Ledge"), nullptr) << "authored props stay";
     // Over the vehicle.
     Pointer(rt::PointerPhase::Down, Body()->transform().position().xy());
     Frames(2);
