@@ -9,6 +9,7 @@
 #include "game/modes/sandbox/AudioManager.h"
 #include "game/modes/sandbox/LineCreatorSmooth.h"
 #include "game/modes/sandbox/PanelButtons.h"
+#include "game/modes/sandbox/SandboxMap.h"
 #include "game/modes/sandbox/SavingManager.h"
 #include "game/ui/Id.h"
 #include "game/ui/Joystick.h"
@@ -25,12 +26,17 @@
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/Text.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -550,6 +556,93 @@ TEST_F(Sandbox, SavingAlsoHappensWhenTheAppIsPausedAndWithoutMusic) {
     const auto text = rt::ReadFile(data / "default.qr");
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("\"id\":\"normal\""), std::string::npos);
+}
+
+TEST(SandboxMaps, NamesAreMadeSafeOrRefused) {
+    using game::sandbox::SanitiseMapName;
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"", "map"},
+        {"ramp", "ramp"},
+        {"a|b", "a_b"},
+        {"../up", ".._up"},
+        {"a\\b:c*?", "a_b_c__"},
+        {"  spaced  ", "spaced"},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"   ", std::nullopt},
+        {std::string(60, 'x'), std::string(game::sandbox::kMaxMapName, 'x')},
+        {std::string(39, 'x') + "\xc3\xa9", std::string(39, 'x')}, // never cut inside a character
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(SanitiseMapName(typed), expected) << typed;
+}
+
+TEST(SandboxMaps, TheListSkipsBrokenEntriesAndDeletesOnlyTheOneAsked) {
+    rt::Log::Clear();
+    const auto entries = game::sandbox::ParseMapList("1_map|nounderscore|_x|3_|11_map|2_a_b|tail");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key(), "1_map");
+    EXPECT_EQ(entries[1].key(), "11_map");
+    EXPECT_EQ(entries[2].number, "2");
+    EXPECT_EQ(entries[2].name, "a_b") << "the name is what follows the first \"_\"";
+    EXPECT_EQ(LogLinesWith("skipped"), 3);
+    EXPECT_EQ(game::sandbox::RemoveMapEntry("11_map|1_map|21_map|", "1_map"), "11_map|21_map|");
+    EXPECT_EQ(game::sandbox::RemoveMapEntry("11_map|", "1_map"), "11_map|");
+    EXPECT_TRUE(game::sandbox::ParseMapList("").empty());
+}
+
+TEST(SandboxMaps, RecordsRoundTripAndDamagedOnesAreSkipped) {
+    const std::vector<game::sandbox::Liner> lines = {
+        {{{0.1f, -2.5f, 0}, {1e-7f, 123456.7f, 0}}, "left"}, {{}, "empty"}, {{{3, 4, 5}}, "bounce"}};
+    const std::string text = game::sandbox::WriteMap(lines);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    const auto back = game::sandbox::ReadMap(text, "t");
+    ASSERT_EQ(back.lines.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(back.lines[k].id, lines[k].id);
+        EXPECT_EQ(back.lines[k].positions, lines[k].positions) << "every float reads back as itself";
+    }
+    EXPECT_TRUE(game::sandbox::WriteMap({}).empty());
+    const auto mixed =
+        game::sandbox::ReadMap("{\"positions\":[{\"x\":1,\"y\":2e0,\"z\":0}],\"id\":\"normal\"}\r"
+                               "{\"positions\":[{\"x\":\"a\"}],\"id\":\"normal\"}\r\n"
+                               "{\"positions\":[{\"x\":1e999}],\"id\":\"normal\"}\n"
+                               "[1,2]\n\n"
+                               "{\"positions\":[],\"id\":\"right\"}",
+                               "t");
+    EXPECT_EQ(mixed.lines.size(), 2u);
+    EXPECT_EQ(mixed.skipped, 3);
+}
+
+TEST_F(Sandbox, AKillDuringASaveKeepsAWholeMap) {
+    OpenSandbox();
+    SavingManager* saving = SavingManager::instance;
+    auto* manager = Get<game::LineManager>("LineManager");
+    for (int k = 0; k < 300; ++k) {
+        std::vector<rt::Vec3> points;
+        for (int j = 0; j < 20; ++j)
+            points.push_back({0.1f * j, 0.01f * k, 0});
+        saving->SpawnNewLine(manager->lines[3], points, "normal", 20);
+    }
+    ASSERT_TRUE(saving->Save("default"));
+    const auto path = data / "default.qr";
+    for (int delayUs : {0, 300, 1500, 4000, 9000, 20000}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves over and over until it is killed, wherever it is in a write.
+            for (;;)
+                saving->Save("default");
+        }
+        usleep(static_cast<useconds_t>(delayUs));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const auto text = rt::ReadFile(path);
+        ASSERT_TRUE(text) << delayUs;
+        const auto map = game::sandbox::ReadMap(*text, "default");
+        EXPECT_EQ(map.lines.size(), 300u) << "killed after " << delayUs << " us";
+        EXPECT_EQ(map.skipped, 0) << delayUs;
+    }
 }
 
 // ---------------------------------------------------------------- joystick
