@@ -302,7 +302,7 @@ def scene(name, props, tutorial_text, background, size=7):
               "components": [{"type": "Camera", "orthographicSize": size, "backgroundColor": background},
                              {"type": "Massive", "targetValue": size, "smoothedValue": size},
                              {"type": "CameraHandler", "enabled": False, "minSize": 2, "maxSize": 40},
-                             {"type": "SmoothCamera"},
+                             {"type": "SmoothCamera", "sens": 6},
                              {"type": "CameraMove", "joystick": SAFE + "Joystick", "speed": 9},
                              {"type": "MoveMouse"}]}
     colours = {k[0]: k[2] for k in KINDS}
