@@ -162,6 +162,7 @@ struct ScrubWorld {
         for (int64_t i = 0; i < minute; ++i) {
             game::sandbox::Sample s;
             s.runTime = static_cast<double>(i) * game::PanelButtons::kTimeSpeed;
+            s.parts.reserve(10); // as the recording does
             for (int k = 0; k < 10; ++k) {
                 const float t = static_cast<float>(i) * 0.01f + static_cast<float>(k);
                 s.parts.push_back({{std::sin(t), std::cos(t), 0}, rt::Quat::FromEulerZ(t * 10), t, {t, -t}});
