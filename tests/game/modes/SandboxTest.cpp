@@ -277,6 +277,7 @@ TEST_F(Sandbox, PlayRunsAndSavesTheDrawingAndStopRestoresTheEditor) {
     Frames(400); // the zoom settles
     const float sizeBefore = cam->orthographicSize;
     const rt::Vec3 start = Body()->transform().position();
+    EXPECT_FALSE(physics.autoSimulation) << "editing: nothing moves, whichever object woke first";
     panel()->Play();
     EXPECT_TRUE(panel()->play);
     EXPECT_EQ(panel()->i, 1);
@@ -301,6 +302,21 @@ TEST_F(Sandbox, PlayRunsAndSavesTheDrawingAndStopRestoresTheEditor) {
     EXPECT_TRUE(panel()->timeline.empty());
     EXPECT_EQ(panel()->endTime, 0);
     EXPECT_FLOAT_EQ(Find("Canvas/Safe/Panel")->transform().localScale().x, 0.96f);
+}
+
+TEST_F(Sandbox, LeavingTheSandboxLeavesNoControllerBehind) {
+    OpenSandbox();
+    ASSERT_TRUE(Open("modes"));
+    EXPECT_EQ(PanelButtons::instance.get(), nullptr);
+    EXPECT_EQ(LineCreatorSmooth::Instance.get(), nullptr);
+    EXPECT_EQ(AudioManager::instance.get(), nullptr);
+    EXPECT_EQ(SavingManager::instance.get(), nullptr);
+    EXPECT_EQ(context->Instance<game::SandboxUndo>(), nullptr);
+    EXPECT_EQ(context->Instance<game::JoystickDrawingLink>(), nullptr);
+    EXPECT_EQ(context->playHost, nullptr);
+    // The undo control finds nothing to undo and does nothing.
+    game::Massive stray;
+    stray.DestroyLastLine();
 }
 
 TEST_F(Sandbox, AStoredVehicleOutsideTheListRidesTheFirstWithOneLogLine) {
