@@ -319,6 +319,25 @@ TEST_F(Sandbox, LeavingTheSandboxLeavesNoControllerBehind) {
     stray.DestroyLastLine();
 }
 
+TEST_F(Sandbox, TheFinishAndAFallOutWorkThroughTheSandboxsHost) {
+    OpenSandbox();
+    const rt::Vec3 start = Body()->transform().position();
+    // Nothing drawn: the vehicle falls out of the world, and the fall stops the run.
+    panel()->Play();
+    for (int k = 0; k < 12 && panel()->play; ++k)
+        Run(1);
+    EXPECT_FALSE(panel()->play);
+    EXPECT_LT(rt::Vec3::Distance(Body()->transform().position(), start), 1e-3f);
+    // The finish flag under the start: riding into it shows the banner.
+    Find("Finish")->transform().SetPosition(start + rt::Vec3{0, -1.5f, 0});
+    Frames(1);
+    panel()->Play();
+    Run(1);
+    EXPECT_TRUE(LogLinesWith("Sandbox finish") >= 1);
+    EXPECT_TRUE(Find("Canvas/Safe/FinishBanner")->activeSelf());
+    panel()->Stop();
+}
+
 TEST_F(Sandbox, AStoredVehicleOutsideTheListRidesTheFirstWithOneLogLine) {
     prefs->SetInt(game::keys::kLastVehicle, 99);
     OpenSandbox();
