@@ -153,7 +153,7 @@ def hud(groups, tutorial_text):
     panel = {"name": "Panel",
              "components": [rect((20, -20), (830, 260), (0, 1), (0, 1)), {"type": "Image", "color": "#FFFFFFCC"}],
              "children": tools}
-    title = {"name": "Title", "components": [rect((0, -30), (700, 60), (0.5, 1), (0.5, 1)), text("NO MUSIC", 34, ui.INK)]}
+    title = {"name": "Title", "components": [rect((250, -45), (520, 60), (0.5, 1), (0.5, 1)), text("NO MUSIC", 34, ui.INK)]}
     top_right = [
         small("Pause", (-20, -20), "", [], size=(110, 110), anchor=(1, 1), picture="ui/icon_pause.png"),
         small("Run", (-150, -20), "", [pb("TogglePlay")], color=ui.GREEN, size=(110, 110), anchor=(1, 1),
