@@ -18,6 +18,13 @@ RT_DECLARE_COMPONENT_REGISTRATION(buttonScreenPositionController);
 RT_DECLARE_COMPONENT_REGISTRATION(buttonScreenSizeController);
 RT_DECLARE_COMPONENT_REGISTRATION(fontSizeScreenController);
 RT_DECLARE_COMPONENT_REGISTRATION(CanvasSafeArea);
+RT_DECLARE_COMPONENT_REGISTRATION(PanelButtons);
+RT_DECLARE_COMPONENT_REGISTRATION(LineCreatorSmooth);
+RT_DECLARE_COMPONENT_REGISTRATION(AudioManager);
+RT_DECLARE_COMPONENT_REGISTRATION(LoadAudioData);
+RT_DECLARE_COMPONENT_REGISTRATION(SavingManager);
+RT_DECLARE_COMPONENT_REGISTRATION(MapLoad);
+RT_DECLARE_COMPONENT_REGISTRATION(LineManager);
 
 void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_LevelTableController(registry);
@@ -34,6 +41,13 @@ void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_buttonScreenSizeController(registry);
     RegisterComponent_fontSizeScreenController(registry);
     RegisterComponent_CanvasSafeArea(registry);
+    RegisterComponent_PanelButtons(registry);
+    RegisterComponent_LineCreatorSmooth(registry);
+    RegisterComponent_AudioManager(registry);
+    RegisterComponent_LoadAudioData(registry);
+    RegisterComponent_SavingManager(registry);
+    RegisterComponent_MapLoad(registry);
+    RegisterComponent_LineManager(registry);
 }
 
 } // namespace game

@@ -13,6 +13,11 @@ RT_DECLARE_COMPONENT_REGISTRATION(OpenRandomObject);
 RT_DECLARE_COMPONENT_REGISTRATION(SnapScrolling);
 RT_DECLARE_COMPONENT_REGISTRATION(IndependenceScrolling);
 RT_DECLARE_COMPONENT_REGISTRATION(ObjectSwitch);
+RT_DECLARE_COMPONENT_REGISTRATION(VirtualJoystick);
+RT_DECLARE_COMPONENT_REGISTRATION(CameraMove);
+RT_DECLARE_COMPONENT_REGISTRATION(PlayerMovement);
+RT_DECLARE_COMPONENT_REGISTRATION(MoveMouse);
+RT_DECLARE_COMPONENT_REGISTRATION(HoldButton);
 
 void RegisterGameUiTypes(rt::Registry& registry) {
     RegisterComponent_Id(registry);
@@ -24,6 +29,11 @@ void RegisterGameUiTypes(rt::Registry& registry) {
     RegisterComponent_SnapScrolling(registry);
     RegisterComponent_IndependenceScrolling(registry);
     RegisterComponent_ObjectSwitch(registry);
+    RegisterComponent_VirtualJoystick(registry);
+    RegisterComponent_CameraMove(registry);
+    RegisterComponent_PlayerMovement(registry);
+    RegisterComponent_MoveMouse(registry);
+    RegisterComponent_HoldButton(registry);
 }
 
 } // namespace game

@@ -102,6 +102,13 @@ bool Input::GetKeyUp(std::string_view key) {
     return S().keysUp.count(key) > 0;
 }
 
+float Input::GetAxis(std::string_view axis) {
+    const auto held = [](std::string_view a, std::string_view b) { return GetKey(a) || GetKey(b); };
+    if (axis == "Horizontal") return (held("right", "d") ? 1.0f : 0.0f) - (held("left", "a") ? 1.0f : 0.0f);
+    if (axis == "Vertical") return (held("up", "w") ? 1.0f : 0.0f) - (held("down", "s") ? 1.0f : 0.0f);
+    return 0;
+}
+
 bool Input::AcceptsPosition(Vec2 screen) {
     return std::isfinite(screen.x) && std::isfinite(screen.y) && std::fabs(screen.x) <= kMaxCoordinate &&
            std::fabs(screen.y) <= kMaxCoordinate;

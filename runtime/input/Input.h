@@ -45,6 +45,10 @@ public:
     static bool GetKey(std::string_view key);
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
+    // A direction from the keys held: "Horizontal" is -1 for the left arrow or "a", +1 for the right
+    // arrow or "d"; "Vertical" the same for down/"s" and up/"w". Opposite keys cancel; any other
+    // axis name reads 0.
+    static float GetAxis(std::string_view axis);
 
     // Positions must be finite and within kMaxCoordinate pixels of the origin: anything else is
     // dropped here with one log line, so no later arithmetic (strokes, physics, animation times)

@@ -303,14 +303,11 @@ def main():
     out[os.path.join(CONTENT, "scenes", "splash.json")] = splash()
     out[os.path.join(CONTENT, "scenes", "menu.json")] = menu()
     out[os.path.join(CONTENT, "scenes", "modes.json")] = modes()
-    out[os.path.join(CONTENT, "scenes", "sandbox.json")] = coming_soon(
-        "sandbox", "SANDBOX", "Draw anything, drop a vehicle and scrub the ride back and forth.", ORANGE)
-    out[os.path.join(CONTENT, "scenes", "chaos.json")] = coming_soon(
-        "chaos", "CHAOS", "The sandbox with wilder pieces to play with.", RED)
     out[os.path.join(CONTENT, "scenes", "endless.json")] = coming_soon(
         "endless", "ENDLESS", "Ride on over obstacles that never end.", PURPLE)
     out[os.path.join(CONTENT, "scenes", "build.json")] = {
         "scenes": [{"name": n, "file": f} for n, f in BUILD]}
+    out.update(__import__("make_sandbox_scenes").documents())  # the sandbox and chaos screens
     progression_ui.extend(out)
     for path, doc in out.items():
         write_json(path, doc)

@@ -1,5 +1,7 @@
 #include "game/core/cameras/Massive.h"
 
+#include "game/base/ContextValue.h"
+#include "game/base/SandboxUndo.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Math.h"
 #include "runtime/core/Time.h"
@@ -30,10 +32,16 @@ void Massive::Update() {
     if (rt::Camera* cam = rt::Camera::main()) cam->orthographicSize = smoothedValue;
 }
 
+void Massive::DestroyLastLine() {
+    if (SandboxUndo* undo = GameContext::Current().Instance<SandboxUndo>()) undo->DestroyLastLine();
+}
+
 RT_REGISTER_COMPONENT(Massive, "Massive") {
     t.Field("targetValue", &Massive::targetValue);
     t.Field("smoothedValue", &Massive::smoothedValue);
     t.Field("speed", &Massive::speed);
+    t.Method("DestroyLastLine", &Massive::DestroyLastLine);
+    t.Method("LineUpdate", &Massive::LineUpdate);
 }
 
 } // namespace game

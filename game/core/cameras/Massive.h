@@ -15,6 +15,10 @@ public:
     float speed = 0; // the smoothing's velocity
 
     void Update() override;
+    // The sandbox's undo of the last stroke; nothing outside the sandbox.
+    void DestroyLastLine();
+    // Kept for the sandbox's clear and map load, which call it; it holds nothing to refresh.
+    void LineUpdate() {}
 
     // One step of critically damped spring smoothing from `current` towards `goal` (no speed limit);
     // `velocity` is the spring's state.

@@ -231,6 +231,38 @@ TEST_F(InputTest, KeysAreDownForOneFrameAndHeldUntilReleased) {
     EXPECT_FALSE(Input::GetKey("escape"));
 }
 
+TEST_F(InputTest, AxesFollowTheArrowsAndWasdAndOppositeKeysCancel) {
+    struct Case {
+        std::vector<std::string> keys;
+        float horizontal, vertical;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, 0},
+        {{"left"}, -1, 0},
+        {{"d"}, 1, 0},
+        {{"up"}, 0, 1},
+        {{"s"}, 0, -1},
+        {{"a", "w"}, -1, 1},
+        {{"left", "right"}, 0, 0},
+        {{"left", "a"}, -1, 0},
+        {{"x", "space"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Input::Reset();
+        for (const std::string& k : c.keys)
+            Input::QueueKey(k, true);
+        Frame();
+        EXPECT_EQ(Input::GetAxis("Horizontal"), c.horizontal) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(Input::GetAxis("Vertical"), c.vertical) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(Input::GetAxis("Jump"), 0);
+    }
+    Input::QueueKey("right", true);
+    Frame();
+    Input::QueueKey("right", false);
+    Frame();
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0) << "a released key no longer pushes";
+}
+
 TEST_F(InputTest, DefaultWorldMappingRoundTrips) {
     rt::Screen::SetSize(1280, 720);
     for (rt::Vec2 w : {rt::Vec2{0, 0}, rt::Vec2{3.5f, -2}, rt::Vec2{-8, 4.25f}}) {

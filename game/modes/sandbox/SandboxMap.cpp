@@ -1,0 +1,167 @@
+#include "game/modes/sandbox/SandboxMap.h"
+
+#include "runtime/content/Codec.h"
+#include "runtime/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game::sandbox {
+
+namespace {
+
+bool Finite(const rt::Vec3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+std::optional<Liner> ParseLiner(std::string_view line, std::string& why) {
+    rt::Json j = rt::Json::parse(line.begin(), line.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        why = "not a JSON object";
+        return std::nullopt;
+    }
+    Liner out;
+    auto id = j.find("id");
+    if (id == j.end() || !id->is_string()) {
+        why = "no text \"id\"";
+        return std::nullopt;
+    }
+    out.id = id->get<std::string>();
+    auto positions = j.find("positions");
+    if (positions == j.end() || !positions->is_array()) {
+        why = "no array \"positions\"";
+        return std::nullopt;
+    }
+    for (const rt::Json& p : *positions) {
+        if (!p.is_object()) {
+            why = "a position is not an object";
+            return std::nullopt;
+        }
+        rt::Vec3 v{};
+        float* parts[3] = {&v.x, &v.y, &v.z};
+        const char* names[3] = {"x", "y", "z"};
+        for (int k = 0; k < 3; ++k) {
+            auto it = p.find(names[k]);
+            if (it == p.end()) continue; // a missing coordinate is 0
+            if (!it->is_number()) {
+                why = std::string("coordinate \"") + names[k] + "\" is not a number";
+                return std::nullopt;
+            }
+            *parts[k] = it->get<float>();
+        }
+        if (!Finite(v)) {
+            why = "a position is not finite";
+            return std::nullopt;
+        }
+        out.positions.push_back(v);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string WriteMap(const std::vector<Liner>& lines) {
+    std::string out;
+    for (const Liner& l : lines) {
+        rt::Json positions = rt::Json::array();
+        for (const rt::Vec3& p : l.positions)
+            positions.push_back(rt::Json{{"x", p.x}, {"y", p.y}, {"z", p.z}});
+        rt::Json j = rt::Json::object();
+        j["positions"] = std::move(positions);
+        j["id"] = l.id;
+        out += j.dump(-1, ' ', false, rt::Json::error_handler_t::replace);
+        out += '\n';
+    }
+    return out;
+}
+
+ParsedMap ReadMap(std::string_view text, std::string_view where) {
+    ParsedMap out;
+    std::size_t start = 0;
+    int number = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        ++number;
+        // "\r\n" is one line end.
+        start = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        std::string why;
+        if (auto liner = ParseLiner(line, why))
+            out.lines.push_back(std::move(*liner));
+        else {
+            ++out.skipped;
+            rt::Log::Warning("Map " + std::string(where) + ": line " + std::to_string(number) + " skipped (" +
+                             why + ")");
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> SanitiseMapName(std::string_view typed) {
+    std::string name;
+    for (unsigned char c : typed) {
+        const bool bad = c < 0x20 || c == 0x7F || c == '|' || c == '/' || c == '\\' || c == ':' || c == '*' ||
+                         c == '?' || c == '"' || c == '<' || c == '>';
+        name += bad ? '_' : static_cast<char>(c);
+    }
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return typed.empty() ? std::optional<std::string>("map") : std::nullopt;
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    if (name.size() > kMaxMapName) {
+        std::size_t cut = kMaxMapName;
+        // Back off to the start of a UTF-8 character.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return name;
+}
+
+std::vector<MapEntry> ParseMapList(std::string_view saved) {
+    std::vector<MapEntry> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t bar = saved.find('|', start);
+        if (bar == std::string_view::npos) break; // the part after the last "|" is no entry
+        const std::string_view part = saved.substr(start, bar - start);
+        start = bar + 1;
+        const std::size_t us = part.find('_');
+        if (us == std::string_view::npos || us == 0 || us + 1 == part.size()) {
+            rt::Log::Warning("Saved maps: entry '" + std::string(part) +
+                             "' skipped (needs a number, '_' and a name)");
+            continue;
+        }
+        out.push_back({Left(part, static_cast<int>(us)), std::string(part.substr(us + 1))});
+    }
+    return out;
+}
+
+std::string RemoveMapEntry(std::string_view saved, std::string_view entry) {
+    std::string out;
+    std::size_t start = 0;
+    bool removed = false;
+    while (start < saved.size()) {
+        std::size_t bar = saved.find('|', start);
+        const bool last = bar == std::string_view::npos;
+        if (last) bar = saved.size();
+        const std::string_view part = saved.substr(start, bar - start);
+        if (!removed && !last && part == entry)
+            removed = true;
+        else {
+            out += part;
+            if (!last) out += '|';
+        }
+        start = bar + 1;
+    }
+    return out;
+}
+
+std::string Left(std::string_view str, int length) {
+    if (length <= 0) return {};
+    return std::string(str.substr(0, std::min<std::size_t>(static_cast<std::size_t>(length), str.size())));
+}
+
+} // namespace game::sandbox
