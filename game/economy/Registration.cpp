@@ -9,6 +9,12 @@ RT_DECLARE_COMPONENT_REGISTRATION(IdleCash);
 RT_DECLARE_COMPONENT_REGISTRATION(PerksController);
 RT_DECLARE_COMPONENT_REGISTRATION(DailyCalendar);
 RT_DECLARE_COMPONENT_REGISTRATION(DailyRewardChecker);
+RT_DECLARE_COMPONENT_REGISTRATION(VehicleManager);
+RT_DECLARE_COMPONENT_REGISTRATION(VehicleBackgroundChanger);
+RT_DECLARE_COMPONENT_REGISTRATION(BackgroundController);
+RT_DECLARE_COMPONENT_REGISTRATION(PencilController);
+RT_DECLARE_COMPONENT_REGISTRATION(StoreBundleController);
+RT_DECLARE_COMPONENT_REGISTRATION(CoinBalanceText);
 
 void RegisterGameEconomyTypes(rt::Registry& registry) {
     RegisterComponent_EndlessManager(registry);
@@ -16,6 +22,12 @@ void RegisterGameEconomyTypes(rt::Registry& registry) {
     RegisterComponent_PerksController(registry);
     RegisterComponent_DailyCalendar(registry);
     RegisterComponent_DailyRewardChecker(registry);
+    RegisterComponent_VehicleManager(registry);
+    RegisterComponent_VehicleBackgroundChanger(registry);
+    RegisterComponent_BackgroundController(registry);
+    RegisterComponent_PencilController(registry);
+    RegisterComponent_StoreBundleController(registry);
+    RegisterComponent_CoinBalanceText(registry);
 }
 
 } // namespace game

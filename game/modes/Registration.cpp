@@ -1,5 +1,7 @@
 #include "game/modes/Registration.h"
 
+#include "game/base/SceneFade.h"
+#include "game/modes/SceneFlow.h"
 #include "runtime/content/Registry.h"
 
 namespace game {
@@ -34,6 +36,7 @@ void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_buttonScreenSizeController(registry);
     RegisterComponent_fontSizeScreenController(registry);
     RegisterComponent_CanvasSafeArea(registry);
+    SetSceneFadeStarter(&StartSceneFade);
 }
 
 } // namespace game
