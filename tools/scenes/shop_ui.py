@@ -111,7 +111,7 @@ def vehicle_page():
     d, l_count = len(groups["daily"]), len(groups["level"])
     cards = []
     for j, v in enumerate(groups["level"]):
-        lock = image("Lock", (0, -100), (280, 70), "#00000000",
+        lock = image("Lock", (0, -100), (280, 70), PAPER,
                      children=[image("Icon", (-90, 0), (44, 44), INK, sprite="ui/icon_lock.png"),
                                label("Text", "LEVEL %d" % (v["unlock"] + 1), 34, INK, (20, 0), (200, 60))])
         cards.append((d + j, v, {"type": "Id", "id": str(v["unlock"])}, lock, None))
@@ -124,9 +124,11 @@ def vehicle_page():
     for i, (vid, v, id_comp, lock, coin_index) in enumerate(cards):
         kids = [marker(pos=(0, 0)),
                 image("Picture", (0, 30), (240, 170), "#FFFFFF", sprite=v["picture"]),
-                label("Name", v["name"].upper(), 30, GREY, (0, -50), (280, 44))]
+                label("Name", v["name"].upper(), 30, GREY, (0, -50), (280, 44)),
+                # Under the lock until the vehicle is owned.
+                label("Ride", "TAP TO RIDE", 32, GREEN, (0, -100), (280, 60))]
         card = {"name": "Vehicle%d" % vid,
-                "components": [rect(grid_pos(i, 5, (320, 320), 150), (300, 300)), {"type": "Image", "color": PAPER},
+                "components": [rect(grid_pos(i, 5, (320, 290), 145), (300, 280)), {"type": "Image", "color": PAPER},
                                {"type": "Button", "interactable": False, "onClick": [garage_call("ChooseCar", vid)],
                                 "disabledColor": [1, 1, 1, 1]},
                                id_comp],
@@ -140,27 +142,27 @@ def vehicle_page():
 
 def background_page():
     default = {"name": "Default",
-               "components": [rect(grid_pos(0, 5, (320, 250), 120), (300, 230)), {"type": "Image", "color": PAPER},
+               "components": [rect(grid_pos(0, 6, (275, 260), 130), (260, 240)), {"type": "Image", "color": PAPER},
                               {"type": "Button", "onClick": [shop_call("ChooseBackground", -1)]}],
-               "children": [image("Picture", (0, 22), (272, 153), PAPER,
+               "children": [image("Picture", (0, 22), (240, 135), PAPER,
                                   children=[label("Text", "PLAIN", 36, GREY)]),
-                            label("Name", "LEVEL'S OWN", 28, GREY, (0, -85), (280, 40)),
+                            label("Name", "LEVEL'S OWN", 28, GREY, (0, -88), (250, 40)),
                             chosen_mark((-8, -8))]}
     objs = [default]
     paths = []
     for i, b in enumerate(BACKGROUNDS):
-        lock = {"name": "Lock", "components": [rect((0, 0), (300, 230)), {"type": "Image", "color": "#FFFFFF66"},
+        lock = {"name": "Lock", "components": [stretch(), {"type": "Image", "color": "#FFFFFF66"},
                                                {"type": "Button"}],
-                "children": [price_tag(str(b["price"]), (0, 22), (200, 62), 36)]}
+                "children": [price_tag(str(b["price"]), (0, 22), (190, 62), 34)]}
         objs.append({"name": "Background%d" % i,
-                     "components": [rect(grid_pos(i + 1, 5, (320, 250), 120), (300, 230)),
+                     "components": [rect(grid_pos(i + 1, 6, (275, 260), 130), (260, 240)),
                                     {"type": "Image", "color": PAPER},
                                     {"type": "Button", "interactable": False,
                                      "disabledColor": [1, 1, 1, 1]},
                                     {"type": "Id", "id": str(b["price"])},
                                     {"type": "Outline", "effectColor": GOLD, "effectDistance": [6, -6], "enabled": False}],
-                     "children": [image("Picture", (0, 22), (272, 153), "#FFFFFF", sprite=b["picture"]),
-                                  label("Name", b["name"], 28, GREY, (0, -85), (280, 40)),
+                     "children": [image("Picture", (0, 22), (240, 135), "#FFFFFF", sprite=b["picture"]),
+                                  label("Name", b["name"], 28, GREY, (0, -88), (250, 40)),
                                   chosen_mark((-8, -8)), lock, marker(pos=(0, 0))]})
         paths.append(PAGES + "Backgrounds/Background%d" % i)
     page = {"name": "Backgrounds", "active": False, "components": [stretch()], "children": objs}
@@ -184,7 +186,7 @@ def pencil_page():
 def tab(name, x, caption, method_arg):
     badge = image("Badge", (-6, 18), (48, 48), RED, (1, 1), pivot=(0.5, 0.5), active=False,
                   children=[label("Text", "!", 34, "#FFFFFF")])
-    return button(name, (x, 300), (400, 96), SOFT, caption, [], font=40, text_color=INK, children=[badge])
+    return button(name, (x, 235), (400, 96), SOFT, caption, [], font=40, text_color=INK, children=[badge])
 
 
 def not_coins_popup(path):
@@ -205,14 +207,14 @@ def shop_panel():
     bpage, bg_buttons = background_page()
     ppage = pencil_page()
     card_path = SHOP + "/Card/"
-    pages = {"name": "Pages", "components": [rect((0, -120), (1680, 640))], "children": [vpage, bpage, ppage]}
+    pages = {"name": "Pages", "components": [rect((0, -140), (1680, 600))], "children": [vpage, bpage, ppage]}
     balance = {"name": "Balance", "template": "templates/ui/coin_balance.json",
                "components": [rect((-150, -40), (300, 96), (1, 1), (1, 1))]}
-    card = shadowed({"name": "Card", "components": [rect((0, -20), (1760, 960)), {"type": "Image", "color": PANEL}],
+    card = shadowed({"name": "Card", "components": [rect((0, 30), (1760, 900)), {"type": "Image", "color": PANEL}],
                      "children": [label("Head", "SHOP", 84, INK, (60, -30), (400, 110), (0, 1)),
                                   balance,
-                                  button("Free", (-470, -40), (320, 96), GREEN, "FREE COINS",
-                                         [call(FREE, "ObjectSwitch", "Show")], (1, 1), font=34,
+                                  button("Free", (-470, -40), (380, 96), GREEN, "FREE COINS",
+                                         [call(FREE, "ObjectSwitch", "Show")], (1, 1), font=32,
                                          picture="ui/icon_video.png", pivot=(1, 1)),
                                   button("Close", (-24, -24), (96, 96), INK, "",
                                          [call(SHOP, "ObjectSwitch", "Hide")], (1, 1),
@@ -272,18 +274,24 @@ def free_coins_panel():
                                                           {"type": "Image", "color": "#00000000", "raycastTarget": True}],
                           "children": [{"name": "Content", "components": [rect((0, 0), (1200, 540), (0.5, 1))],
                                         "children": rows}]}]}
-    effect = image("Effect", (0, 0), (700, 200), GOLD, active=False,
-                   children=[label("Text", "+100 COINS!", 80, "#FFFFFF")])
-    tabs = [button("VideosTab", (-220, 250), (420, 96), GOLD, "FREE COINS", [], font=38, text_color=INK),
-            button("EarnTab", (220, 250), (420, 96), SOFT, "HOW TO EARN", [], font=38, text_color=INK)]
-    card = shadowed({"name": "Card", "components": [rect((0, -20), (1400, 860)), {"type": "Image", "color": PANEL}],
+    # Shown when a video has paid; a tap anywhere on it puts it away.
+    effect = {"name": "Effect", "active": False,
+              "components": [stretch(), {"type": "Image", "color": "#FFFFFFE6"},
+                             {"type": "Button", "onClick": [call(card_path + "Effect", "ObjectSwitch", "Hide")]},
+                             {"type": "ObjectSwitch"}],
+              "children": [image("Coin", (0, 110), (200, 200), "#FFFFFF", sprite="ui/icon_coin.png"),
+                           label("Text", "COINS ADDED!", 84, GREEN, (0, -60), (1000, 110)),
+                           label("Tap", "TAP TO GO ON", 34, GREY, (0, -150), (1000, 60))]}
+    tabs = [button("VideosTab", (-220, 210), (420, 96), GOLD, "FREE COINS", [], font=38, text_color=INK),
+            button("EarnTab", (220, 210), (420, 96), SOFT, "HOW TO EARN", [], font=38, text_color=INK)]
+    card = shadowed({"name": "Card", "components": [rect((0, 30), (1400, 860)), {"type": "Image", "color": PANEL}],
                      "children": [label("Head", "FREE COINS", 80, INK, (60, -30), (600, 110), (0, 1)),
                                   {"name": "Balance", "template": "templates/ui/coin_balance.json",
                                    "components": [rect((-150, -40), (300, 96), (1, 1), (1, 1))]},
                                   button("Close", (-24, -24), (96, 96), INK, "", [call(FREE, "ObjectSwitch", "Hide")],
                                          (1, 1), picture="ui/icon_close.png", pivot=(1, 1))]
                      + tabs +
-                     [{"name": "Pages", "components": [rect((0, -120), (1300, 560))], "children": [videos, earn]},
+                     [{"name": "Pages", "components": [rect((0, -130), (1300, 560))], "children": [videos, earn]},
                       effect]})
     card["children"][0]["components"][0]["pivot"] = [0, 1]
     controller = {"type": "StoreBundleController", "activeColor": GOLD, "deactiveColor": SOFT,
@@ -313,6 +321,7 @@ def menu_controls():
                                                            garage_call("SetLastCount")],
                   (1, 0.5), picture="ui/icon_shop.png", pivot=(1, 0.5), children=[new_badge, dot])
     caption = label("ShopLabel", "SHOP", 30, INK, (-105, 140), (160, 40), (1, 0.5))
+    caption["components"][0]["pivot"] = [0.5, 0.5]
     return [pill, shop, caption]
 
 

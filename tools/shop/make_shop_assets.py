@@ -16,7 +16,9 @@ from shop_items import BACKGROUNDS, PENCILS, TIP  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
+# The painters draw on a 384 x 216 plane; the pictures sample it BG_SCALE times finer.
 BG_W, BG_H = 384, 216
+BG_SCALE = 2
 PENCIL = 128
 
 
@@ -77,9 +79,9 @@ def dusk(x, y):
 
 def graph(x, y):
     base = hexrgb("#FBFCF7")
-    if x % 24 == 0 or y % 24 == 0:
+    if x % 24 < 0.75 or y % 24 < 0.75:
         return mix(base, hexrgb("#7FB3D5"), 0.55)
-    if x % 6 == 0 or y % 6 == 0:
+    if x % 6 < 0.5 or y % 6 < 0.5:
         return mix(base, hexrgb("#7FB3D5"), 0.18)
     return base
 
@@ -286,7 +288,8 @@ def main():
     for item in BACKGROUNDS:
         paint = PAINTERS[item["painter"]]
         path = os.path.join(CONTENT, item["picture"])
-        write_png(path, BG_W, BG_H, lambda x, y, p=paint: (*p(x, y), 255))
+        write_png(path, BG_W * BG_SCALE, BG_H * BG_SCALE,
+                  lambda x, y, p=paint: (*p((x + 0.5) / BG_SCALE, (y + 0.5) / BG_SCALE), 255))
         out.append(path)
     for item in PENCILS:
         path = os.path.join(CONTENT, item["picture"])

@@ -23,8 +23,6 @@ namespace game {
 
 namespace {
 // A profit booster runs until the moment stored under "startCollectBooster".
-constexpr float kEffectSeconds = 1.5f;
-
 bool BoosterRunning() {
     auto& prefs = Prefs();
     if (!prefs.HasKey(keys::kStartCollectBooster)) return false;
@@ -105,6 +103,8 @@ void StoreBundleController::EnableTable(int index) {
 void StoreBundleController::GetFreeCoins() {
     auto* ads = AdManager::instance.get();
     if (!ads || !ads->isInitialized) return;
+    // The last payment's effect goes before the next video.
+    shop::Show(purchaseEffect.get(), false);
     rt::Handle<StoreBundleController> self(this);
     AdManager::OfferReward("storeCoins", [self] {
         if (auto* me = self.get()) me->Pay();
@@ -118,10 +118,6 @@ void StoreBundleController::Pay() {
     ++paid_;
     rt::Log::Info("Free coins paid: " + std::to_string(kVideoCoins));
     shop::Show(purchaseEffect.get(), true);
-    CancelInvoke("HideEffect");
-    Invoke("HideEffect", kEffectSeconds, [self = rt::Handle<StoreBundleController>(this)] {
-        if (auto* me = self.get()) shop::Show(me->purchaseEffect.get(), false);
-    });
     UpdateCoins();
 }
 
