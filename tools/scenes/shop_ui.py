@@ -112,8 +112,8 @@ def vehicle_page():
     cards = []
     for j, v in enumerate(groups["level"]):
         lock = image("Lock", (0, -100), (280, 70), PAPER,
-                     children=[image("Icon", (-90, 0), (44, 44), INK, sprite="ui/icon_lock.png"),
-                               label("Text", "LEVEL %d" % (v["unlock"] + 1), 34, INK, (20, 0), (200, 60))])
+                     children=[image("Icon", (-100, 0), (44, 44), INK, sprite="ui/icon_lock.png"),
+                               label("Text", "LEVEL %d" % (v["unlock"] + 1), 34, INK, (25, 0), (200, 60))])
         cards.append((d + j, v, {"type": "Id", "id": str(v["unlock"])}, lock, None))
     for k, v in enumerate(groups["coin"]):
         lock = {"name": "Lock", "components": [rect((0, -100), (240, 70)), {"type": "Image", "color": "#00000000"},
@@ -259,7 +259,7 @@ def free_coins_panel():
             ("LEVEL VIDEO", "300 coins for a video at a level's finish."),
             ("FREE COINS", "100 coins for every video here."),
             ("SPEND", "Vehicles, backgrounds and pencils in the shop.")]
-    rows = [{"name": "Row%d" % i, "components": [rect((0, -60 - 120 * i), (1160, 104), (0.5, 1)),
+    rows = [{"name": "Row%d" % i, "components": [rect((0, -58 - 114 * i), (1160, 100), (0.5, 1)),
                                                  {"type": "Image", "color": PAPER}],
              "children": [{"name": "Head", "components": [rect((30, 0), (330, 90), (0, 0.5), (0, 0.5)),
                                                           text(h, 40, ACCENT, 3)]},
@@ -272,7 +272,7 @@ def free_coins_panel():
                                                           {"type": "ScrollRect", "content": scroll_content,
                                                            "horizontal": False, "vertical": True, "movementType": 2},
                                                           {"type": "Image", "color": "#00000000", "raycastTarget": True}],
-                          "children": [{"name": "Content", "components": [rect((0, 0), (1200, 540), (0.5, 1))],
+                          "children": [{"name": "Content", "components": [rect((0, 0), (1200, 470), (0.5, 1))],
                                         "children": rows}]}]}
     # Shown when a video has paid; a tap anywhere on it puts it away.
     effect = {"name": "Effect", "active": False,
@@ -291,7 +291,7 @@ def free_coins_panel():
                                   button("Close", (-24, -24), (96, 96), INK, "", [call(FREE, "ObjectSwitch", "Hide")],
                                          (1, 1), picture="ui/icon_close.png", pivot=(1, 1))]
                      + tabs +
-                     [{"name": "Pages", "components": [rect((0, -130), (1300, 560))], "children": [videos, earn]},
+                     [{"name": "Pages", "components": [rect((0, -110), (1300, 560))], "children": [videos, earn]},
                       effect]})
     card["children"][0]["components"][0]["pivot"] = [0, 1]
     controller = {"type": "StoreBundleController", "activeColor": GOLD, "deactiveColor": SOFT,
@@ -307,7 +307,7 @@ def free_coins_panel():
 def menu_controls():
     """The balance pill (top left; it opens the free coins) and the Shop button (right-hand column)."""
     pill = {"name": "CoinBalance", "template": "templates/ui/coin_balance.json",
-            "components": [rect((40, -40), (300, 96), (0, 1), (0, 1)),
+            "components": [rect((40, -40), (360, 96), (0, 1), (0, 1)),
                            {"type": "Button", "onClick": [call(FREE, "ObjectSwitch", "Show")]}],
             "children": [image("Plus", (-8, 0), (60, 60), GREEN, (1, 0.5), pivot=(1, 0.5),
                                children=[label("Text", "+", 50, "#FFFFFF")])]}

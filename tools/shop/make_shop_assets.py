@@ -45,6 +45,11 @@ def points(seed, count):
 
 # ---------------------------------------------------------------- backgrounds: pixel(x, y) -> rgb, v down
 
+def over(back, front, y, edge):
+    """`front` below the curve `edge`, blended across one output pixel so the edge is smooth."""
+    return mix(back, front, (y - edge) * BG_SCALE + 0.5)
+
+
 def sky(x, y):
     base = mix(hexrgb("#9FD3F2"), hexrgb("#F4FAFD"), y / BG_H)
     for cx, cy, r in ((70, 50, 26), (100, 44, 32), (130, 54, 22), (270, 84, 22), (296, 76, 28), (322, 88, 18)):
@@ -59,9 +64,7 @@ def sunset(x, y):
     if d < 40:
         base = mix(hexrgb("#FFE08A"), base, d / 60)
     hill = 170 + 18 * math.sin(x / 40.0) + 8 * math.sin(x / 13.0 + 1)
-    if y > hill:
-        base = mix(hexrgb("#F2A2A0"), hexrgb("#F7C4B8"), (y - hill) / 60)
-    return base
+    return over(base, mix(hexrgb("#F2A2A0"), hexrgb("#F7C4B8"), (y - hill) / 60), y, hill)
 
 
 DUSK_STARS = points(11, 70)
@@ -90,11 +93,8 @@ def hills(x, y):
     base = mix(hexrgb("#BFE3F5"), hexrgb("#EEF8FB"), y / BG_H)
     far = 140 + 14 * math.sin(x / 50.0 + 2)
     near = 175 + 12 * math.sin(x / 35.0)
-    if y > near:
-        return mix(hexrgb("#A6D68F"), hexrgb("#C6E6A8"), (y - near) / 40)
-    if y > far:
-        return hexrgb("#CFE8BE")
-    return base
+    base = over(base, hexrgb("#CFE8BE"), y, far)
+    return over(base, mix(hexrgb("#A6D68F"), hexrgb("#C6E6A8"), (y - near) / 40), y, near)
 
 
 def desert(x, y):
@@ -103,11 +103,7 @@ def desert(x, y):
         return hexrgb("#FFF1B8")
     dune1 = 150 + 20 * math.sin(x / 45.0 + 0.5)
     dune2 = 182 + 10 * math.sin(x / 28.0 + 2.5)
-    if y > dune2:
-        return hexrgb("#EFC88B")
-    if y > dune1:
-        return hexrgb("#F5D7A1")
-    return base
+    return over(over(base, hexrgb("#F5D7A1"), y, dune1), hexrgb("#EFC88B"), y, dune2)
 
 
 def ocean(x, y):
@@ -126,8 +122,9 @@ SNOW = points(23, 120)
 
 def snow(x, y):
     base = mix(hexrgb("#D8E9F5"), hexrgb("#F7FBFE"), y / BG_H)
-    if y > 185 + 6 * math.sin(x / 30.0):
-        return hexrgb("#FFFFFF")
+    ground = 185 + 6 * math.sin(x / 30.0)
+    if y > ground - 1:
+        return over(base, hexrgb("#FFFFFF"), y, ground)
     for sx, sy, s in SNOW:
         if (x - sx) ** 2 + (y - sy) ** 2 < 1 + 3 * s:
             return mix(base, (255, 255, 255), 0.95)
