@@ -65,7 +65,7 @@ void VehicleBackgroundChanger::OnEnable() {
     // Before the first start the pencil buttons do not exist yet; Start checks then.
     if (!started_) return;
     CheckMarkers();
-    if (auto* garage = VehicleManager::instance.get()) garage->OnEnable();
+    if (auto* garage = VehicleManager::instance.get()) garage->Refresh();
 }
 
 void VehicleBackgroundChanger::SetListenersForBuying() {

@@ -50,6 +50,10 @@ void VehicleManager::OnDestroy() {
 }
 
 void VehicleManager::OnEnable() {
+    Refresh();
+}
+
+void VehicleManager::Refresh() {
     UpdateCoins();
     CheckBuyedVehicles();
     CheckUnlockLevelsCar();

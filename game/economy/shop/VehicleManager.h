@@ -58,6 +58,8 @@ public:
     void CheckUnlockLevelsCar();
     void CheckBuyedVehicles();
     void SetListenersForBuying();
+    // The balance and the unlocked and bought vehicles, as when the page opens.
+    void Refresh();
     // One pass of the badge loop (the loop runs it every 3 s of game time).
     void CheckNotification();
 
