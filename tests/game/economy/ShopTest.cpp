@@ -79,6 +79,7 @@ protected:
             engine.DestroyImmediate(r);
         context->shared = {};
         ads = nullptr;
+        popup = nullptr;
     }
 
     // ------------------------------------------------------------ the vehicle page
