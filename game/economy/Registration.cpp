@@ -13,6 +13,12 @@ RT_DECLARE_COMPONENT_REGISTRATION(IdleCashController);
 RT_DECLARE_COMPONENT_REGISTRATION(IdleCashEnabler);
 RT_DECLARE_COMPONENT_REGISTRATION(TaskController);
 RT_DECLARE_COMPONENT_REGISTRATION(TaskManager);
+RT_DECLARE_COMPONENT_REGISTRATION(VehicleManager);
+RT_DECLARE_COMPONENT_REGISTRATION(VehicleBackgroundChanger);
+RT_DECLARE_COMPONENT_REGISTRATION(BackgroundController);
+RT_DECLARE_COMPONENT_REGISTRATION(PencilController);
+RT_DECLARE_COMPONENT_REGISTRATION(StoreBundleController);
+RT_DECLARE_COMPONENT_REGISTRATION(CoinBalanceText);
 
 void RegisterGameEconomyTypes(rt::Registry& registry) {
     RegisterComponent_EndlessManager(registry);
@@ -24,6 +30,12 @@ void RegisterGameEconomyTypes(rt::Registry& registry) {
     RegisterComponent_IdleCashEnabler(registry);
     RegisterComponent_TaskController(registry);
     RegisterComponent_TaskManager(registry);
+    RegisterComponent_VehicleManager(registry);
+    RegisterComponent_VehicleBackgroundChanger(registry);
+    RegisterComponent_BackgroundController(registry);
+    RegisterComponent_PencilController(registry);
+    RegisterComponent_StoreBundleController(registry);
+    RegisterComponent_CoinBalanceText(registry);
 }
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "game/modes/Registration.h"
 
+#include "game/base/SceneFade.h"
+#include "game/modes/SceneFlow.h"
 #include "runtime/content/Registry.h"
 
 namespace game {
@@ -48,6 +50,7 @@ void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_SavingManager(registry);
     RegisterComponent_MapLoad(registry);
     RegisterComponent_LineManager(registry);
+    SetSceneFadeStarter(&StartSceneFade);
 }
 
 } // namespace game

@@ -323,5 +323,6 @@ def add_shell(doc):
 
 if __name__ == "__main__":
     out = os.path.join(CONTENT, "scenes", "level.json")
-    write_json(out, add_look(add_shell(scene())))
+    import shop_ui
+    write_json(out, shop_ui.add_to_level(add_look(add_shell(scene()))))
     print("wrote", os.path.relpath(out, ROOT))

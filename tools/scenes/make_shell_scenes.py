@@ -17,6 +17,7 @@ from shell_ui import (ACCENT, CONTENT, DIM, GOLD, GREEN, INK, ORANGE, PANEL, PAP
                       SOFT, button, call, camera, fader, image, init, label, rect, shadowed, stretch, text,
                       vehicles)
 import progression_ui  # noqa: E402
+import shop_ui  # noqa: E402
 
 # Scene indices: the level screen must stay 4.
 BUILD = [("splash", "scenes/splash.json"), ("menu", "scenes/menu.json"), ("modes", "scenes/modes.json"),
@@ -296,12 +297,13 @@ def main():
     templates = services()
     templates["ui/level_button.json"] = level_button()
     templates["ui/vehicle_button.json"] = vehicle_button()
+    templates.update(shop_ui.templates())
     for tip in TIPS:
         templates["ui/%s.json" % tip[0]] = tip_card(*tip)
     for path, doc in templates.items():
         out[os.path.join(CONTENT, "templates", path)] = doc
     out[os.path.join(CONTENT, "scenes", "splash.json")] = splash()
-    out[os.path.join(CONTENT, "scenes", "menu.json")] = menu()
+    out[os.path.join(CONTENT, "scenes", "menu.json")] = shop_ui.add_to_menu(menu(), shop_ui.level_count())
     out[os.path.join(CONTENT, "scenes", "modes.json")] = modes()
     out[os.path.join(CONTENT, "scenes", "endless.json")] = coming_soon(
         "endless", "ENDLESS", "Ride on over obstacles that never end.", PURPLE)
