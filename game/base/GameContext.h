@@ -47,6 +47,7 @@ struct SharedState {
     rt::Vec3 cameraTarget{};     // where the smoothed camera heads
     bool wheelWasOpened = false; // the lucky wheel was opened since the last Play
     bool wheelIsOpen = false;
+    float wheelSpeed = 1;       // the lucky wheel's speed as a share of its starting speed
     bool soundDisabled = false; // the player's sound switch
     int adTimeToLoad = 50;      // seconds of the ad service's next pacing interval
 };
@@ -63,6 +64,9 @@ struct ShellState {
 struct RemoteFlags {
     std::atomic<bool> enableAds{true};
     std::atomic<bool> enable_indicators{true};
+    std::atomic<bool> enable_cross_in_finish{false}, enable_cross_in_pause{false},
+        enable_cross_in_modes{false};
+    std::atomic<int> current_promotion_number{0};
 };
 
 // What the platform offers, as our own layer stands in for it.

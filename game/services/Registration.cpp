@@ -8,12 +8,26 @@ RT_DECLARE_COMPONENT_REGISTRATION(AdManager);
 RT_DECLARE_COMPONENT_REGISTRATION(RewardedAdButton);
 RT_DECLARE_COMPONENT_REGISTRATION(SoundController);
 RT_DECLARE_COMPONENT_REGISTRATION(DisableSound);
+RT_DECLARE_COMPONENT_REGISTRATION(RemoteConfigLoader);
+RT_DECLARE_COMPONENT_REGISTRATION(MobileNotificationManager);
+RT_DECLARE_COMPONENT_REGISTRATION(NotificationManager);
+RT_DECLARE_COMPONENT_REGISTRATION(NotificationRegisterPopup);
+RT_DECLARE_COMPONENT_REGISTRATION(WheelScreenView);
+RT_DECLARE_COMPONENT_REGISTRATION(OpenWheelButton);
+RT_DECLARE_COMPONENT_REGISTRATION(WheelArrowView);
 
 void RegisterGameServicesTypes(rt::Registry& registry) {
     RegisterComponent_AdManager(registry);
     RegisterComponent_RewardedAdButton(registry);
     RegisterComponent_SoundController(registry);
     RegisterComponent_DisableSound(registry);
+    RegisterComponent_RemoteConfigLoader(registry);
+    RegisterComponent_MobileNotificationManager(registry);
+    RegisterComponent_NotificationManager(registry);
+    RegisterComponent_NotificationRegisterPopup(registry);
+    RegisterComponent_WheelScreenView(registry);
+    RegisterComponent_OpenWheelButton(registry);
+    RegisterComponent_WheelArrowView(registry);
 }
 
 } // namespace game

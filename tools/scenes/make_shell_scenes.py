@@ -16,6 +16,7 @@ from jsonfile import write_json  # noqa: E402
 from shell_ui import (ACCENT, CONTENT, DIM, GOLD, GREEN, INK, ORANGE, PANEL, PAPER, PURPLE, RED, ROOT,  # noqa: E402
                       SOFT, button, call, camera, fader, image, init, label, rect, shadowed, stretch, text,
                       vehicles)
+import services_ui  # noqa: E402
 
 # Scene indices: the level screen must stay 4.
 BUILD = [("splash", "scenes/splash.json"), ("menu", "scenes/menu.json"), ("modes", "scenes/modes.json"),
@@ -177,7 +178,7 @@ def menu():
         {"name": "Menu", "components": [{"type": "Menu"}]},
         canvas(decor, [title((0, -60)), showcase, play, sound, tips, hint]),
         fader(),
-    ]}
+    ] + services_ui.menu_objects()}
 
 
 def mode_card(name, x, color, caption, subtitle, picture, actions, lock_text=None):
@@ -299,6 +300,7 @@ def main():
         templates["ui/%s.json" % tip[0]] = tip_card(*tip)
     for path, doc in templates.items():
         out[os.path.join(CONTENT, "templates", path)] = doc
+    out.update(services_ui.files())
     out[os.path.join(CONTENT, "scenes", "splash.json")] = splash()
     out[os.path.join(CONTENT, "scenes", "menu.json")] = menu()
     out[os.path.join(CONTENT, "scenes", "modes.json")] = modes()

@@ -19,7 +19,8 @@ SOFT = "#D5DCE2"
 DIM = "#000000AA"
 
 # The objects every scene has once: made by the first scene's Init and kept for the whole run.
-SERVICES = ["templates/services/ad_manager.json", "templates/services/sound_controller.json"]
+SERVICES = ["templates/services/ad_manager.json", "templates/services/sound_controller.json",
+            "templates/services/app_services.json"]
 
 
 def rect(pos, size, anchor=(0.5, 0.5), pivot=None):
