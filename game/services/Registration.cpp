@@ -8,6 +8,7 @@ RT_DECLARE_COMPONENT_REGISTRATION(AdManager);
 RT_DECLARE_COMPONENT_REGISTRATION(RewardedAdButton);
 RT_DECLARE_COMPONENT_REGISTRATION(SoundController);
 RT_DECLARE_COMPONENT_REGISTRATION(DisableSound);
+RT_DECLARE_COMPONENT_REGISTRATION(SoundEffects);
 RT_DECLARE_COMPONENT_REGISTRATION(RemoteConfigLoader);
 RT_DECLARE_COMPONENT_REGISTRATION(MobileNotificationManager);
 RT_DECLARE_COMPONENT_REGISTRATION(NotificationManager);
@@ -21,6 +22,7 @@ void RegisterGameServicesTypes(rt::Registry& registry) {
     RegisterComponent_RewardedAdButton(registry);
     RegisterComponent_SoundController(registry);
     RegisterComponent_DisableSound(registry);
+    RegisterComponent_SoundEffects(registry);
     RegisterComponent_RemoteConfigLoader(registry);
     RegisterComponent_MobileNotificationManager(registry);
     RegisterComponent_NotificationManager(registry);

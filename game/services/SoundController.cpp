@@ -1,5 +1,6 @@
 #include "game/services/SoundController.h"
 
+#include "game/services/SoundEffects.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Object.h"
@@ -61,6 +62,7 @@ void DisableSound::CheckState() {
 void DisableSound::Disable() {
     isDisabled = true;
     if (SoundController::instance) SoundController::instance->Mute();
+    if (SoundEffects::instance) SoundEffects::instance->StopAll();
     CheckState();
 }
 

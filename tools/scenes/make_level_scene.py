@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from jsonfile import write_json  # noqa: E402
 from shell_ui import rect, stretch, text  # noqa: E402
+from level_look import add_look  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -321,5 +322,5 @@ def add_shell(doc):
 
 if __name__ == "__main__":
     out = os.path.join(CONTENT, "scenes", "level.json")
-    write_json(out, add_shell(scene()))
+    write_json(out, add_look(add_shell(scene())))
     print("wrote", os.path.relpath(out, ROOT))

@@ -3,6 +3,7 @@
 #include "game/base/PlayHost.h"
 #include "game/core/drawing/LengthOfLine.h"
 #include "game/core/drawing/Line.h"
+#include "game/services/SoundEffects.h"
 #include "runtime/anim/Animation.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -25,6 +26,9 @@ bool PointerOverUI(int pointerId) {
 rt::Vec2 PointerWorld() {
     return rt::ScreenMapping::ScreenToWorld(rt::Input::mousePosition());
 }
+
+// World units of pen travel between two scratch sounds.
+constexpr float kScratchEvery = 1.5f;
 
 void StartVehicle() {
     if (auto* host = PlayHost::Current()) host->StartVehicle();
@@ -77,10 +81,14 @@ void LineCreator::Freehand() {
     if (rt::Input::GetMouseButtonDown(0)) {
         if (PointerOverUI(pointerId)) return;
         spawn = true;
+        scratch_ = 0;
+        lastPosition = PointerWorld();
+        SoundEffects::Effect("draw");
         StartRoutine(SpawnLine());
         PlayPencil("showPencil");
     }
     if (rt::Input::GetMouseButtonUp(0)) {
+        if (activeLine) SoundEffects::Effect("lift");
         if (activeLine && pencil) PlayPencil("hidePencil");
         spawn = false;
         activeLine.reset();
@@ -88,6 +96,12 @@ void LineCreator::Freehand() {
     if (!activeLine) return;
     const rt::Vec2 p = PointerWorld();
     activeLine->UpdateLine(p.x, p.y);
+    // The pencil scratches as it moves, not while it rests on one spot.
+    scratch_ += rt::Vec2::Distance(lastPosition, p);
+    if (scratch_ >= kScratchEvery) {
+        scratch_ = 0;
+        SoundEffects::Effect("draw");
+    }
     MovePencil(p);
 }
 

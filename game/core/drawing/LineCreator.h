@@ -53,6 +53,8 @@ private:
     void MovePencil(rt::Vec2 p);
     mutable bool warnedNoAllowance_ = false;
     bool warnedNoTemplate_ = false;
+    // Pen travel since the last scratch sound.
+    float scratch_ = 0;
 };
 
 } // namespace game

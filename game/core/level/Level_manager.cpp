@@ -15,6 +15,7 @@
 #include "game/services/RateGame.h"
 #include "game/services/RemoteFlags.h"
 #include "game/services/SoundController.h"
+#include "game/services/SoundEffects.h"
 #include "game/ui/Id.h"
 #include "game/ui/enableAnim.h"
 #include "runtime/anim/Animation.h"
@@ -65,8 +66,11 @@ void SetAutoSimulation(bool on) {
     if (auto* world = rt::PhysicsWorld::CurrentOrNull()) world->autoSimulation = on;
 }
 
-const rt::Color kBlack{0, 0, 0, 1};
-const rt::Color kBlue{0, 0, 1, 1};
+// A HUD button's resting and active colours: the interface's ink and its accent blue.
+const rt::Color kBlack{0x1B / 255.0f, 0x1B / 255.0f, 0x1F / 255.0f, 1};
+const rt::Color kBlue{0x2E / 255.0f, 0x86 / 255.0f, 0xAB / 255.0f, 1};
+// Seconds between a finish star showing and its sound, one step per star.
+constexpr float kStarSoundDelay = 0.25f;
 
 void SetColor(const rt::Handle<rt::ui::Image>& image, rt::Color c) {
     if (image) image->color = c;
@@ -78,11 +82,18 @@ rt::ui::Text* CoinLabelOf(rt::Object& star) {
 }
 
 // Every constant force and surface effector of the scene: the vehicle's drive and the conveyors.
-void SetDrives(rt::Engine& engine, bool on) {
-    for (auto* f : engine.FindComponentsOnActiveObjects<rt::ConstantForce2D>())
+// True when one of them changed.
+bool SetDrives(rt::Engine& engine, bool on) {
+    bool changed = false;
+    for (auto* f : engine.FindComponentsOnActiveObjects<rt::ConstantForce2D>()) {
+        changed = changed || f->enabled() != on;
         f->SetEnabled(on);
-    for (auto* e : engine.FindComponentsOnActiveObjects<rt::SurfaceEffector2D>())
+    }
+    for (auto* e : engine.FindComponentsOnActiveObjects<rt::SurfaceEffector2D>()) {
+        changed = changed || e->enabled() != on;
         e->SetEnabled(on);
+    }
+    return changed;
 }
 
 } // namespace
@@ -343,7 +354,8 @@ void Level_manager::ToStartPos() {
 }
 
 void Level_manager::StartChar() {
-    SetDrives(engine(), true);
+    // Every stroke ends in a start; only the one that sets the vehicle going is heard.
+    if (SetDrives(engine(), true) && !finish) SoundEffects::Effect("start");
 }
 
 void Level_manager::Play() {
@@ -490,6 +502,7 @@ void Level_manager::Finish() {
             body->drag = std::max(body->drag, kFinishBrake);
             body->angularDrag = std::max(body->angularDrag, kFinishBrake);
         }
+    SoundEffects::Effect("finish");
     Show(finishPanel, true);
     Show(reloadTrigger, false);
     SetInteractable(skipButton, false);
@@ -500,8 +513,12 @@ void Level_manager::Finish() {
     const float f = fillLine ? fillLine->fillAmount : 1.0f;
     rt::Log::Info("Fill amount: " + std::to_string(f));
     auto showStars = [this](int n) {
-        for (int i = 0; i < n && i < static_cast<int>(uiFinishStars.size()); ++i)
+        for (int i = 0; i < n && i < static_cast<int>(uiFinishStars.size()); ++i) {
             Show(uiFinishStars[static_cast<std::size_t>(i)], true);
+            // Each star is heard as it pops in (the panel shows them a quarter second apart).
+            Invoke("StarSound" + std::to_string(i), kStarSoundDelay * static_cast<float>(i + 1),
+                   [] { SoundEffects::Effect("star"); });
+        }
     };
     if (f >= 0.75f) {
         starsCount = 3;
@@ -551,7 +568,10 @@ void Level_manager::CheckStarsCoins(bool disableFinishedStars) {
         const int old = ReadClampedInt(Prefs(), key, 0, 0, 3);
         if (starsCount >= old) {
             const int diff = starsCount - old;
-            if (diff >= 1 && diff <= 3) EndlessManager::SetCoins(diff * 10);
+            if (diff >= 1 && diff <= 3) {
+                EndlessManager::SetCoins(diff * 10);
+                CoinSound();
+            }
             if (disableFinishedStars) hideLabels(3 - diff);
             if (diff > 0) Prefs().SetInt(key, starsCount);
             rt::Log::Info("Count stars difference: " + std::to_string(diff));
@@ -559,13 +579,24 @@ void Level_manager::CheckStarsCoins(bool disableFinishedStars) {
             hideLabels(3);
         }
     } else {
-        if (starsCount >= 1 && starsCount <= 3) EndlessManager::SetCoins(starsCount * 10);
+        if (starsCount >= 1 && starsCount <= 3) {
+            EndlessManager::SetCoins(starsCount * 10);
+            CoinSound();
+        }
         Prefs().SetInt(key, starsCount);
     }
     if (IdleCash::instance) IdleCash::instance->UpdateText();
 }
 
+// The coins ring after the last star has popped in.
+void Level_manager::CoinSound() {
+    Invoke("CoinSound", kStarSoundDelay * static_cast<float>(starsCount + 1),
+           [] { SoundEffects::Effect("coin"); });
+}
+
 void Level_manager::ResetStars() {
+    for (const char* sound : {"StarSound0", "StarSound1", "StarSound2", "CoinSound"})
+        CancelInvoke(sound);
     if (getThreeStars) {
         getThreeStars->transform().SetLocalScale({0, 0, 0});
         getThreeStars->object().SetActive(false);
@@ -607,6 +638,7 @@ void Level_manager::FreeCoins() {
 
 void Level_manager::OnRewardedFreeCoins() {
     Show(perksEffect, true);
+    SoundEffects::Effect("coin");
     EndlessManager::SetCoins(300);
 }
 

@@ -140,6 +140,7 @@ public:
 
 private:
     void ShowHintOverlay();
+    void CoinSound();
     void SwapPositions(int a, int b);
 
     // The position id each template carries through the shuffle (empty while no shuffle ran).

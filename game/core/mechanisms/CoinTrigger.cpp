@@ -1,6 +1,7 @@
 #include "game/core/mechanisms/CoinTrigger.h"
 
 #include "game/economy/EndlessManager.h"
+#include "game/services/SoundEffects.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -16,6 +17,7 @@ void CoinTrigger::OnTriggerEnter2D(rt::Collider2D& other) {
         return;
     }
     collected_ = true;
+    SoundEffects::Effect("coin");
     EndlessManager::instance->AddCoins();
     EndlessManager::instance->UpdateCoins();
     engine().Destroy(&object());

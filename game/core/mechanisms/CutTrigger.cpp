@@ -1,5 +1,6 @@
 #include "game/core/mechanisms/CutTrigger.h"
 
+#include "game/services/SoundEffects.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Object.h"
@@ -14,6 +15,7 @@ void CutTrigger::OnCollisionEnter2D(const rt::Collision2D& collision) {
     rt::Object* piece = collision.rigidbody ? &collision.rigidbody->object()
                                             : (collision.collider ? &collision.collider->object() : nullptr);
     if (!piece || piece->tag != "Player") return;
+    SoundEffects::Effect("saw");
     if (auto* rb = piece->GetComponent<rt::Rigidbody2D>()) rb->AddForce({0, kLift}, rt::ForceMode2D::Force);
     if (auto* joint = piece->GetComponent<rt::Joint2D>()) engine().Destroy(joint);
 }

@@ -1,5 +1,6 @@
 #include "game/core/mechanisms/ExplosionTrigger.h"
 
+#include "game/services/SoundEffects.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -17,6 +18,7 @@ rt::Vec2 ExplosionTrigger::RandomPush(float force) {
 }
 
 void ExplosionTrigger::Blast(rt::Component& self, const rt::TemplateRef& effect, const char* field) {
+    SoundEffects::Effect("bomb");
     if (effect.empty())
         rt::Log::Warning(self.TypeName() + " on '" + self.object().Path() + "': no " + field +
                          " template set");

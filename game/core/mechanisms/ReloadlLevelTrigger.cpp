@@ -1,6 +1,7 @@
 #include "game/core/mechanisms/ReloadlLevelTrigger.h"
 
 #include "game/base/PlayHost.h"
+#include "game/services/SoundEffects.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
@@ -15,6 +16,7 @@ void ReloadlLevelTrigger::OnTriggerEnter2D(rt::Collider2D& other) {
         rt::Log::Warning("ReloadlLevelTrigger on '" + object().Path() + "': no play screen to restart");
         return;
     }
+    SoundEffects::Effect("fall");
     host->Restart();
 }
 

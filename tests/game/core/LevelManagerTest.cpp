@@ -2,7 +2,9 @@
 // with its stars and coins, restart and next level, hints and skip through the ad service, the eraser,
 // conveyors, the fall-out zone and the two timers.
 #include "game/core/Registration.h"
+#include "game/core/drawing/LengthOfLine.h"
 #include "game/core/level/FinishTrigger.h"
+#include "game/core/level/LevelLook.h"
 #include "game/core/level/Level_manager.h"
 #include "game/core/level/UIManager.h"
 #include "game/core/level/VFXController.h"
@@ -12,6 +14,8 @@
 #include "game/economy/MultiplyVariables.h"
 #include "game/economy/PerksController.h"
 #include "game/economy/Registration.h"
+#include "game/services/SoundController.h"
+#include "game/services/SoundEffects.h"
 #include "runtime/Registration.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/content/ContentLoader.h"
@@ -23,7 +27,9 @@
 #include "runtime/physics/Effector2D.h"
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
+#include "runtime/render/Camera.h"
 #include "runtime/render/ParticleSystem.h"
+#include "runtime/render/SpriteRenderer.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Text.h"
@@ -836,6 +842,149 @@ TEST_F(LevelWorld, WaitAdTimerNeedsTheChestAndAClosedWheel) {
     FinishWith(*m, 1.0f);
     Run(11.0);
     EXPECT_FALSE(rt::Log::Contains("Show wait ad..", since)); // no chest
+}
+
+// ------------------------------------------------------------------ sound and look
+
+class DressedWorld : public LevelWorld {
+protected:
+    game::SoundEffects* MakeEffects() {
+        engine.BeginBatch();
+        auto* fx = engine.CreateObject("SoundEffects")->AddComponent<game::SoundEffects>();
+        engine.EndBatch();
+        return fx;
+    }
+    // A camera, and a look with `themes` backdrops (each a "Sky" picture) and a finger on level 0.
+    game::LevelLook* MakeLook(std::vector<int> levelThemes, int themes = 3) {
+        engine.BeginBatch();
+        rt::Object* cam = engine.CreateObject("Main Camera");
+        cam->tag = "MainCamera";
+        camera = cam->AddComponent<rt::Camera>();
+        camera->orthographicSize = 10;
+        rt::Object* o = engine.CreateObject("LevelLook");
+        auto* look = o->AddComponent<game::LevelLook>();
+        for (int i = 0; i < themes; ++i) {
+            rt::Object* b = engine.CreateObject("Backdrop" + std::to_string(i), &o->transform());
+            engine.CreateObject("Sky", &b->transform())->AddComponent<rt::SpriteRenderer>();
+            b->SetActive(false);
+            look->backdrops.emplace_back(b);
+        }
+        look->levelThemes = std::move(levelThemes);
+        look->finger = engine.CreateObject("Finger", &o->transform());
+        look->fingerPath = {{-4, 0}, {0, 1}, {4, 0}};
+        look->fingerLevel = 0;
+        engine.EndBatch();
+        return look;
+    }
+    std::vector<bool> Shown(game::LevelLook& look) {
+        std::vector<bool> out;
+        for (auto& b : look.backdrops)
+            out.push_back(b->activeSelf());
+        return out;
+    }
+    rt::Camera* camera = nullptr;
+};
+
+TEST_F(DressedWorld, TheVehicleStartsOnceAndTheFinishIsHeardWithEachStarAndTheCoins) {
+    auto* fx = MakeEffects();
+    auto* m = MakeManager(2, 0);
+    m->StartChar();
+    m->StartChar(); // the next stroke: the vehicle is already going
+    FinishWith(*m, 0.6f);
+    Run(1.5);
+    EXPECT_EQ(fx->played(), (std::vector<std::string>{"start", "finish", "star", "star", "coin"}));
+    // Finishing again with no new star pays nothing and rings no coin.
+    m->Reload();
+    Frame();
+    m->StartChar();
+    FinishWith(*m, 0.6f);
+    Run(1.5);
+    EXPECT_EQ(fx->played(), (std::vector<std::string>{"start", "finish", "star", "star", "coin", "start",
+                                                      "finish", "star", "star"}));
+}
+
+TEST_F(DressedWorld, ARestartBeforeTheStarsPopSilencesThem) {
+    auto* fx = MakeEffects();
+    auto* m = MakeManager(2, 0);
+    FinishWith(*m, 0.9f);
+    m->Reload();
+    Run(1.5);
+    EXPECT_EQ(fx->played(), (std::vector<std::string>{"finish"}));
+}
+
+TEST_F(DressedWorld, WithTheSoundSwitchOffTheLevelScreenIsSilent) {
+    auto* fx = MakeEffects();
+    auto* m = MakeManager(2, 0);
+    game::DisableSound::isDisabled = true;
+    m->StartChar();
+    FinishWith(*m, 0.9f);
+    Run(1.5);
+    fx->Play("button");
+    EXPECT_TRUE(fx->played().empty());
+}
+
+TEST_F(DressedWorld, FallingOutIsHeardAndEffectNamesFromDataStayUnderSounds) {
+    auto* fx = MakeEffects();
+    auto* m = MakeManager(2, 0);
+    m->StartChar();
+    Vehicle()->GetChild(0)->transform().SetPosition({0, -13, 0});
+    Run(0.5);
+    ASSERT_GE(fx->played().size(), 2u);
+    EXPECT_EQ(fx->played()[1], "fall");
+    const std::size_t before = fx->played().size();
+    for (const char* bad : {"../prefs", "sounds/coin", "coin.wav", ""})
+        fx->Play(bad);
+    EXPECT_EQ(fx->played().size(), before);
+}
+
+TEST_F(DressedWorld, EachLevelShowsTheBackdropOfItsThemeOverTheWholeView) {
+    auto* look = MakeLook({0, 2, 7}); // level 2 names a theme that does not exist: the first one
+    auto* m = MakeManager(3, 0);
+    Frame();
+    EXPECT_EQ(Shown(*look), (std::vector<bool>{true, false, false}));
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(look->theme(), 2);
+    EXPECT_EQ(Shown(*look), (std::vector<bool>{false, false, true}));
+
+    camera->transform().SetPosition({30, -4, -10});
+    camera->orthographicSize = 25; // zoomed far out
+    Frame();
+    rt::Object* sky = look->backdrops[2]->GetChild(0);
+    EXPECT_FLOAT_EQ(sky->transform().position().x, 30);
+    EXPECT_FLOAT_EQ(sky->transform().position().y, -4);
+    const rt::Vec2 size = sky->GetComponent<rt::SpriteRenderer>()->size;
+    EXPECT_GE(size.y, 50.0f);
+    EXPECT_GE(size.x, 50.0f * camera->aspect());
+
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(look->theme(), 0);
+}
+
+TEST_F(DressedWorld, TheFingerDrawsOnTheFirstLevelUntilThePlayerDraws) {
+    auto* look = MakeLook({0, 0, 0});
+    auto* m = MakeManager(3, 0);
+    Frame();
+    ASSERT_TRUE(look->fingerShown());
+    const rt::Vec3 a = look->finger->transform().position();
+    Run(0.4);
+    const rt::Vec3 b = look->finger->transform().position();
+    EXPECT_NE(a.x, b.x); // it moves along the stroke
+    EXPECT_GE(b.x, -4.0f);
+    EXPECT_LE(b.x, 4.0f);
+
+    game::LengthOfLine::length = 0.5f; // the player draws
+    Frame();
+    EXPECT_FALSE(look->fingerShown());
+    EXPECT_FALSE(look->finger->activeSelf());
+    m->AddReloadCount();
+    m->Reload(); // the ink goes back to zero, the lesson stays done
+    Frame();
+    EXPECT_FALSE(look->fingerShown());
+    m->NextLevel();
+    Frame();
+    EXPECT_FALSE(look->fingerShown()); // only the first level teaches
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+"""The level screen's dressing, added to the scene make_level_scene.py builds: the sound effects object
+and a click sound on every button, the backdrop of each ground theme, and the first level's finger.
+
+Reads content/levels/solutions.json (the theme of each level) and the first level's hint (the stroke
+the finger draws); run tools/backdrops/make_backdrops.py for the pictures."""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+sys.path.insert(0, os.path.join(ROOT, "tools", "levels"))
+from themes import THEMES  # noqa: E402
+
+EFFECTS = "SoundEffects"
+LOOK = "LevelLook"
+# Under every level piece (the ground is drawn at 0 and up): the sky, then the ground below the world.
+SKY_ORDER, UNDERGROUND_ORDER = -100, -2
+# The world's blocks reach down to this height; the ground goes on below it, overlapping a little.
+WORLD_BOTTOM = -11.0
+FINGER_TIP = (0.25, -0.7)  # the hand's centre from its fingertip, world units (finger.png is 1.6 wide)
+
+
+def click_sound(doc):
+    """Every button of the screen clicks before it acts."""
+    sound = {"target": EFFECTS, "component": "SoundEffects", "method": "Play", "arg": "button"}
+
+    def walk(o):
+        for c in o.get("components", []):
+            if c.get("type") == "Button":
+                c["onClick"] = [sound] + list(c.get("onClick", []))
+        for child in o.get("children", []):
+            walk(child)
+
+    for o in doc["objects"]:
+        walk(o)
+
+
+def level_themes():
+    try:
+        entries = json.load(open(os.path.join(CONTENT, "levels", "solutions.json")))["levels"]
+    except (OSError, ValueError, KeyError):
+        return []
+    names = [t["name"] for t in THEMES]
+    return [names.index(e["theme"]) if e.get("theme") in names else 0 for e in entries]
+
+
+def first_stroke():
+    seq = json.load(open(os.path.join(CONTENT, "levels", "sequence.json")))["levels"]
+    hint = json.load(open(os.path.join(CONTENT, seq[0]["hint"])))
+    for child in hint.get("children", []):
+        for c in child.get("components", []):
+            if c.get("type") == "LineRenderer" and len(c.get("positions", [])) >= 2:
+                pts = c["positions"]
+                step = max(1, len(pts) // 8)
+                keep = pts[::step]
+                if keep[-1] != pts[-1]:
+                    keep.append(pts[-1])
+                return [[p[0], p[1]] for p in keep]
+    return []
+
+
+def backdrop(theme):
+    return {"name": "Backdrop_" + theme["name"], "active": False, "children": [
+        {"name": "Sky", "components": [
+            {"type": "SpriteRenderer", "sprite": "backdrops/%s.png" % theme["name"], "size": [36, 20.25],
+             "sortingOrder": SKY_ORDER}]},
+        # Wide and deep enough for the furthest zoom; the level's own blocks sit over its top edge.
+        {"name": "Underground", "position": [0, WORLD_BOTTOM + 0.3 - 150, 0], "components": [
+            {"type": "SpriteRenderer", "color": theme["ground"], "size": [1200, 300],
+             "sortingOrder": UNDERGROUND_ORDER}]},
+    ]}
+
+
+def finger():
+    return {"name": "Finger", "active": False, "children": [
+        {"name": "Trail", "components": [
+            {"type": "LineRenderer", "positions": [], "startWidth": 0.22, "endWidth": 0.22,
+             "startColor": "#1B1B1F99", "endColor": "#1B1B1F99", "sortingOrder": 40}]},
+        {"name": "Hand", "position": [FINGER_TIP[0], FINGER_TIP[1], 0], "components": [
+            {"type": "SpriteRenderer", "sprite": "backdrops/finger.png", "size": [1.6, 1.6], "sortingOrder": 41}]},
+    ]}
+
+
+def add_look(doc):
+    click_sound(doc)
+    look = {"name": LOOK, "components": [{
+        "type": "LevelLook",
+        "backdrops": [LOOK + "/Backdrop_" + t["name"] for t in THEMES],
+        "levelThemes": level_themes(),
+        "finger": LOOK + "/Finger", "fingerPath": first_stroke(), "fingerLevel": 0}],
+        "children": [backdrop(t) for t in THEMES] + [finger()]}
+    effects = {"name": EFFECTS, "components": [{"type": "SoundEffects", "voices": 6, "volume": 1.0}]}
+    doc["objects"] += [effects, look]
+    return doc
