@@ -143,7 +143,7 @@ void WheelScreenView::setInfo() {
 }
 
 void WheelScreenView::Spin() {
-    if (turning_ || segments() <= 0) return;
+    if (turning_ || segments() <= 0 || !isActiveAndEnabled()) return;
     ResetWheel();
     prizeShown_ = collected_ = false;
     ++spinnedPerSession;

@@ -77,8 +77,8 @@ def wheel_panel():
            "components": [rect((0, 0), (700, 560)), {"type": "Image", "color": "#FFFFFF", "raycastTarget": True},
                           {"type": "Outline", "effectColor": INK, "effectDistance": [6, -6]}],
            "children": [label("Head", "YOU WON", 56, INK, (0, -40), (600, 80), (0.5, 1)),
-                        image("Picture", (0, 40), (220, 220), "#FFFFFF", sprite="services/coin.png"),
-                        label("Text", "", 60, INK, (0, -120), (640, 90)),
+                        image("Picture", (0, 70), (170, 170), "#FFFFFF", sprite="services/coin.png"),
+                        label("Text", "", 56, INK, (0, -70), (640, 90)),
                         button("Collect", (0, 50), (360, 120), GREEN, "COLLECT",
                                [call(base, "WheelScreenView", "Collect")], (0.5, 0), font=56, pivot=(0.5, 0))]}
     coin_group = vehicles()["coin"]
