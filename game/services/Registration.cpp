@@ -16,6 +16,15 @@ RT_DECLARE_COMPONENT_REGISTRATION(NotificationRegisterPopup);
 RT_DECLARE_COMPONENT_REGISTRATION(WheelScreenView);
 RT_DECLARE_COMPONENT_REGISTRATION(OpenWheelButton);
 RT_DECLARE_COMPONENT_REGISTRATION(WheelArrowView);
+RT_DECLARE_COMPONENT_REGISTRATION(SlidingToggle);
+RT_DECLARE_COMPONENT_REGISTRATION(GDRPController);
+RT_DECLARE_COMPONENT_REGISTRATION(OpenCardGame);
+RT_DECLARE_COMPONENT_REGISTRATION(CardGameController);
+RT_DECLARE_COMPONENT_REGISTRATION(PlayOnCanvas);
+RT_DECLARE_COMPONENT_REGISTRATION(CrossAdsController);
+RT_DECLARE_COMPONENT_REGISTRATION(Url);
+RT_DECLARE_COMPONENT_REGISTRATION(OpenURL);
+RT_DECLARE_COMPONENT_REGISTRATION(RateGame);
 
 void RegisterGameServicesTypes(rt::Registry& registry) {
     RegisterComponent_AdManager(registry);
@@ -30,6 +39,15 @@ void RegisterGameServicesTypes(rt::Registry& registry) {
     RegisterComponent_WheelScreenView(registry);
     RegisterComponent_OpenWheelButton(registry);
     RegisterComponent_WheelArrowView(registry);
+    RegisterComponent_SlidingToggle(registry);
+    RegisterComponent_GDRPController(registry);
+    RegisterComponent_OpenCardGame(registry);
+    RegisterComponent_CardGameController(registry);
+    RegisterComponent_PlayOnCanvas(registry);
+    RegisterComponent_CrossAdsController(registry);
+    RegisterComponent_Url(registry);
+    RegisterComponent_OpenURL(registry);
+    RegisterComponent_RateGame(registry);
 }
 
 } // namespace game
