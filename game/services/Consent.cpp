@@ -68,9 +68,15 @@ GDRPController::~GDRPController() = default;
 
 void GDRPController::AddRows(const std::vector<std::string>& links, rt::Object* parent) {
     if (!parent || linkTemplate.empty()) return;
+    float y = 0;
     for (const std::string& url : links) {
         rt::Object* row = rt::Instantiate(linkTemplate, std::nullopt, std::nullopt, &parent->transform());
         if (!row) return;
+        // One under the other, in the order given.
+        if (auto* r = row->GetComponent<rt::ui::RectTransform>()) {
+            r->anchoredPosition.y -= y;
+            y += r->sizeDelta.y;
+        }
         if (auto* t = row->GetComponentInChildren<rt::ui::Text>(true)) t->text = url;
         if (auto* b = row->GetComponentInChildren<rt::ui::Button>(true)) {
             rt::Handle<GDRPController> self(this);

@@ -46,6 +46,11 @@ void RateGame::Init() {
     if (acceptButton) acceptButton->SetInteractable(true);
 }
 
+void RateGame::Open() {
+    object().SetActive(true);
+    Init();
+}
+
 void RateGame::RateApplication(int stars) {
     ratedApp = stars;
     if (stars >= 1 && acceptButton) acceptButton->SetInteractable(true);
@@ -89,6 +94,7 @@ RT_REGISTER_COMPONENT(RateGame, "RateGame") {
     t.Field("acceptButton", &RateGame::acceptButton);
     t.Field("minutesToShow", &RateGame::minutesToShow);
     t.Method("Init", &RateGame::Init);
+    t.Method("Open", &RateGame::Open);
     t.Method("RateApplication", &RateGame::RateApplication);
     t.Method("AcceptRating", &RateGame::AcceptRating);
     t.Method("RateLater", &RateGame::RateLater);

@@ -39,6 +39,8 @@ public:
     void Start() override;
 
     void Init();
+    // A menu entry: the prompt now, without the wait.
+    void Open();
     void RateApplication(int stars);
     void AcceptRating();
     void RateLater();

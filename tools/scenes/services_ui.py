@@ -98,20 +98,185 @@ def wheel_panel():
     return p
 
 
+# ---------------------------------------------------------------- the card game
+
+CARDS_CONTROLLER = "anim/cards.controller.json"
+LINK_ROW = "templates/services/link_row.json"
+AD_LINKS = ["https://quillrun.example/privacy/house-ads", "https://quillrun.example/privacy/ad-partners"]
+ANALYTICS_LINKS = ["https://quillrun.example/privacy/analytics"]
+STORE = "https://quillrun.example/store/quillrun"
+SWITCHES = ["Personalised ads", "Usage analytics", "Crash reports"]
+
+
+def cards_controller():
+    # Idle face up; "cardsState" 1 starts the shuffle ("cards"), which ends into the idle face-down state.
+    shake = {"length": 2.0, "wrapMode": "once",
+             "curves": {"rotation.z": [[0, 0], [0.25, -6], [0.5, 6], [0.75, -6], [1.0, 6], [1.25, -6], [1.5, 6],
+                                       [1.75, -3], [2.0, 0]],
+                        "localScale.x": [[0, 1], [0.3, 0.9], [1.0, 1.05], [1.7, 0.9], [2.0, 1]],
+                        "localScale.y": [[0, 1], [0.3, 0.9], [1.0, 1.05], [1.7, 0.9], [2.0, 1]]}}
+    return {"parameters": [{"name": "cardsState", "type": "int", "default": 0}],
+            "layers": [{"name": "Base", "default": "cardsIdleFront",
+                        "states": [{"name": "cardsIdleFront"}, {"name": "cards", "clip": shake},
+                                   {"name": "cardsIdleBack"}],
+                        "transitions": [{"from": "cardsIdleFront", "to": "cards",
+                                         "conditions": [{"param": "cardsState", "mode": "equals", "value": 1}]},
+                                        {"from": "cards", "to": "cardsIdleBack", "exitTime": 1}]}]}
+
+
+def cards_panel():
+    base = P("CardsPanel")
+    card = base + "/Card"
+    cards = []
+    for i in range(3):
+        amount = label("Amount", "x100", 64, INK, (0, 0), (200, 90))
+        c = {"name": "Card%d" % i,
+             "components": [rect((-300 + 300 * i, 0), (220, 320)),
+                            {"type": "Image", "color": "#FFFFFF", "sprite": "services/card_front.png"},
+                            # Face down or up, a card keeps its own colours whether it can be picked or not.
+                            {"type": "Button", "interactable": False, "disabledColor": "#FFFFFF"},
+                            {"type": "Id", "id": ""}],
+             "children": [amount]}
+        cards.append(c)
+    group = {"name": "Group", "components": [rect((0, 40), (900, 360)),
+                                             {"type": "Animator", "controller": CARDS_CONTROLLER}],
+             "children": cards}
+    effect = image("Effect", (0, 40), (980, 420), "#F4B40040", active=False)
+    play = button("Play", (0, 60), (360, 120), GREEN, "PLAY", [call(base, "CardGameController", "PlayCardGame")],
+                  (0.5, 0), font=56, pivot=(0.5, 0))
+    again = button("PlayAgain", (0, 60), (420, 120), ORANGE, "PLAY AGAIN",
+                   [call(base, "CardGameController", "PlayAgain")], (0.5, 0), font=44, picture="ui/icon_play.png",
+                   pivot=(0.5, 0))
+    again["active"] = False
+    p = panel("CardsPanel", (1200, 820), "Get Free Coins", [effect, group, play, again],
+              [call(base, "CardGameController", "ClosePanel")])
+    p["components"].append({"type": "CardGameController", "rewards": [100, 200, 500],
+                            "cardAnimator": card + "/Group", "cardGameLabel": card + "/Title",
+                            "getEffect": card + "/Effect", "playButton": card + "/Play",
+                            "playAgainButton": card + "/PlayAgain", "closeButton": card + "/Close",
+                            "openCardGameButton": P("Safe", "Column", "Cards"),
+                            "cards": [card + "/Group/Card%d" % i for i in range(3)],
+                            "frontCardSprite": "services/card_front.png",
+                            "backCardSprite": "services/card_back.png"})
+    return p
+
+
+# ---------------------------------------------------------------- the consent screen
+
+def link_row():
+    return {"name": "Link", "components": [rect((0, 0), (580, 44), (0.5, 1), (0.5, 1)),
+                                           {"type": "Image", "color": "#00000000"}, {"type": "Button"}],
+            "children": [label("Text", "", 21, ACCENT, (0, 0), (580, 44))]}
+
+
+def privacy_panel():
+    base = P("PrivacyPanel")
+    card = base + "/Card"
+
+    def links(name, head, x):
+        return {"name": name, "components": [rect((x, 170), (520, 200))],
+                "children": [label("Head", head, 32, INK, (0, 20), (520, 44), (0.5, 1)),
+                             {"name": "Rows", "components": [rect((0, -30), (520, 160), (0.5, 1), (0.5, 1))]}]}
+
+    switches = []
+    for i, caption in enumerate(SWITCHES):
+        path = card + "/Switches/Switch%d" % i
+        knob = {"name": "Knob", "components": [
+            {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 1], "pivot": [1, 0.5],
+             "anchoredPosition": [-1, 0], "sizeDelta": [64, -8]},
+            {"type": "Image", "color": "#FFFFFF", "raycastTarget": False}]}
+        sw = {"name": "Switch%d" % i,
+              "components": [rect((220, -90 * i), (140, 72)), {"type": "Image", "color": "#3AD653"},
+                             {"type": "Button", "onClick": [call(path, "SlidingToggle", "Press")]},
+                             {"type": "SlidingToggle", "id": i, "handle": path + "/Knob", "background": path}],
+              "children": [knob]}
+        switches.append(label("Caption%d" % i, caption, 36, INK, (-120, -90 * i), (460, 72)))
+        switches[-1]["components"][1]["alignment"] = 3
+        switches.append(sw)
+    sw_group = {"name": "Switches", "components": [rect((0, -70), (800, 300))], "children": switches}
+    gaid = {"name": "AdId", "components": [rect((0, 40), (900, 56)), {"type": "Image", "color": "#EEF3F7"},
+                                           {"type": "InputField", "textComponent": card + "/AdId/Text"}],
+            "children": [label("Text", "", 26, INK, (0, 0), (880, 56))]}
+    gaid_head = label("AdIdHead", "Your advertising ID (select to copy):", 28, "#5A636C", (0, 90), (900, 40))
+    sure = {"name": "AreYouSure", "active": False,
+            "components": [rect((0, 0), (820, 420)), {"type": "Image", "color": "#FFFFFF", "raycastTarget": True},
+                           {"type": "Outline", "effectColor": INK, "effectDistance": [6, -6]}],
+            "children": [label("Question", "Some switches are off.\nAds and analytics will be less useful to you.",
+                               34, INK, (0, 60), (760, 140)),
+                         button("Keep", (-190, 50), (320, 110), RED, "CLOSE", [call(base, "GDRPController",
+                                                                                   "CloseAnyway")],
+                                (0.5, 0), font=44, pivot=(0.5, 0)),
+                         button("Back", (190, 50), (320, 110), GREEN, "BACK", [call(base, "GDRPController", "Back")],
+                                (0.5, 0), font=44, pivot=(0.5, 0))]}
+    p = panel("PrivacyPanel", (1300, 900), "PRIVACY", [links("Ads", "Advertising partners", -300),
+                                                        links("Analytics", "Analytics partners", 300),
+                                                        gaid_head, gaid, sw_group, sure],
+              [call(base, "GDRPController", "CheckToogles")])
+    p["components"].append({"type": "GDRPController", "advertisingLinks": AD_LINKS, "analyticsLinks": ANALYTICS_LINKS,
+                            "advertisingContentRect": card + "/Ads/Rows",
+                            "analyticsContentRect": card + "/Analytics/Rows",
+                            "slidingToggles": [card + "/Switches/Switch%d" % i for i in range(len(SWITCHES))],
+                            "areYouSurePanel": card + "/AreYouSure", "linkTemplate": LINK_ROW,
+                            "gaid": [card + "/AdId"]})
+    return p
+
+
+# ---------------------------------------------------------------- the rate prompt
+
+def rate_prompt(root, active=False, minutes=1):
+    """The prompt as its own canvas root; the play screens' copy waits `minutes`, the menu opens it."""
+    main = root + "/Panel"
+    stars = []
+    for i in range(5):
+        # The button's own picture is the unlit star; its only child is the lit look.
+        lit = image("Lit", (0, 0), (110, 110), "#FFFFFF", sprite="ui/star_gold.png", active=False)
+        stars.append({"name": "Star%d" % i,
+                      "components": [rect((-260 + 130 * i, -10), (110, 110)),
+                                     {"type": "Image", "color": "#B8C0C8", "sprite": "ui/star.png",
+                                      "preserveAspect": True},
+                                     {"type": "Button", "onClick": [call(root, "RateGame", "RateApplication", i + 1)]}],
+                      "children": [lit]})
+    accept = button("Accept", (150, 50), (300, 110), GREEN, "RATE", [call(root, "RateGame", "AcceptRating")],
+                    (0.5, 0), font=44, pivot=(0.5, 0))
+    later = button("Later", (-170, 50), (300, 110), SOFT, "LATER", [call(root, "RateGame", "RateLater")],
+                   (0.5, 0), font=44, pivot=(0.5, 0), text_color=INK)
+    body = label("Line", "Enjoying Quillrun? Three stars or more\nand 150 coins are yours!", 34, "#5A636C",
+                 (0, 130), (900, 110))
+    p = panel("Panel", (1000, 640), "RATE QUILLRUN", [body] + stars + [later, accept],
+              [call(root, "RateGame", "CloseWindow")])
+    p["active"] = False
+    o = {"name": root.split("/")[-1],
+         "components": [{"type": "Canvas", "sortingOrder": 9000},
+                        {"type": "RateGame", "androidLink": STORE, "mainPanel": main,
+                         "acceptButton": main + "/Card/Accept", "minutesToShow": minutes,
+                         "starButton": [main + "/Card/Star%d" % i for i in range(5)]}],
+         "children": [p]}
+    if not active:
+        o["active"] = False
+    return o
+
+
 # ---------------------------------------------------------------- the menu column
 
 def column():
     def entry(name, y, color, picture, caption, actions, extra=()):
         b = button(name, (30, y), (120, 120), color, "", actions, (0, 0.5), picture=picture, pivot=(0, 0.5),
                    extra=list(extra))
-        b["children"].append(label("Caption", caption, 24, INK, (0, -16), (160, 30), (0.5, 0)))
+        b["children"].append(label("Caption", caption, 24, INK, (0, -6), (160, 30), (0.5, 0)))
         b["children"][-1]["components"][0]["pivot"] = [0.5, 1]
         return b
     wheel_button = P("Safe", "Column", "Wheel")
-    wheel = entry("Wheel", 210, GOLD, "services/icon_wheel.png", "WHEEL",
+    wheel = entry("Wheel", 250, GOLD, "services/icon_wheel.png", "WHEEL",
                   [call(wheel_button, "OpenWheelButton", "Open")],
                   [{"type": "OpenWheelButton", "luckyWheelObj": P("WheelPanel"), "rewardedButtons": [wheel_button]}])
-    return {"name": "Column", "components": [stretch()], "children": [wheel]}
+    cards_button = P("Safe", "Column", "Cards")
+    cards = entry("Cards", 85, ACCENT, "services/icon_cards.png", "CARDS",
+                  [call(cards_button, "OpenCardGame", "Open")],
+                  [{"type": "OpenCardGame", "cardGame": P("CardsPanel"), "rewardedButtons": [cards_button]}])
+    privacy = entry("Privacy", -80, PURPLE, "services/icon_privacy.png", "PRIVACY",
+                    [call(P("PrivacyPanel"), "ObjectSwitch", "Show")])
+    rate = entry("Rate", -245, GREEN, "ui/star_gold.png", "RATE", [call("RatePrompt", "RateGame", "Open")])
+    return {"name": "Column", "components": [stretch()], "children": [wheel, cards, privacy, rate]}
 
 
 def menu_objects():
@@ -120,8 +285,9 @@ def menu_objects():
     canvas = {"name": ROOT_NAME,
               "components": [{"type": "Canvas", "sortingOrder": 50},
                              {"type": "CanvasSafeArea", "SafeAreaRect": P("Safe")}],
-              "children": [safe, wheel_panel()]}
-    return [canvas]
+              "children": [safe, wheel_panel(), cards_panel(), privacy_panel()]}
+    canvas["children"][-1]["components"].append({"type": "ObjectSwitch"})
+    return [canvas, rate_prompt("RatePrompt")]
 
 
 # ---------------------------------------------------------------- app-wide services
@@ -154,4 +320,6 @@ def notice_clip():
 def files():
     """Templates and clips, by path under content/."""
     return {os.path.join(CONTENT, APP_SERVICES): app_services(),
-            os.path.join(CONTENT, NOTICE_CLIP): notice_clip()}
+            os.path.join(CONTENT, NOTICE_CLIP): notice_clip(),
+            os.path.join(CONTENT, CARDS_CONTROLLER): cards_controller(),
+            os.path.join(CONTENT, LINK_ROW): link_row()}
