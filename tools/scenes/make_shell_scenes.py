@@ -269,7 +269,7 @@ def modes():
         table_obj,
         canvas([], cards + [top[1], shadow, levels, top[0], bar]),
         fader(),
-    ]}
+    ] + services_ui.modes_objects()}
 
 
 def coming_soon(name, caption, line, color):

@@ -256,6 +256,56 @@ def rate_prompt(root, active=False, minutes=1):
     return o
 
 
+# ---------------------------------------------------------------- cross-promotion
+
+PROMOS = ["hills", "stars", "waves"]
+
+
+def promo_video(name):
+    return {"frameRate": 8, "frames": ["services/promo/%s_%03d.png" % (name, f) for f in range(8)]}
+
+
+def promo_card(name, placement, root):
+    path = root + "/" + name
+    close = button("Close", (-6, -6), (54, 54), INK, "", [call(path, "PlayOnCanvas", "Close")], (1, 1),
+                   picture="ui/icon_close.png", pivot=(1, 1))
+    badge = label("Badge", "AD", 22, "#FFFFFF", (6, 6), (50, 30), (0, 0))
+    badge["components"][0]["pivot"] = [0, 0]
+    card = {"name": name,
+            "components": [rect((-30, -30), (280, 170), (1, 1), (1, 1)),
+                           {"type": "RawImage", "textureAsset": "services/promo/%s_000.png" % name},
+                           {"type": "VideoPlayer", "source": "services/promo/%s.json" % name, "playOnAwake": False,
+                            "isLooping": True},
+                           {"type": "Button", "onClick": [call(path, "PlayOnCanvas", "Open")]},
+                           {"type": "Outline", "effectColor": INK, "effectDistance": [4, -4]},
+                           {"type": "PlayOnCanvas", "imageVideo": path, "videoPlayer": path, "id": "promo_" + name,
+                            "androidUrl": "https://quillrun.example/apps/" + name, placement: True}],
+            "children": [badge, close]}
+    return card
+
+
+def promotions(placement):
+    """The chooser with one card per promotion; the remote number picks which, the flag whether."""
+    root = "CrossPromo/Safe/Chooser"
+    chooser = {"name": "Chooser", "components": [stretch(),
+                                                 {"type": "CrossAdsController",
+                                                  "crossAds": [root + "/" + n for n in PROMOS]}],
+               "children": [promo_card(n, placement, root) for n in PROMOS]}
+    return {"name": "CrossPromo",
+            "components": [{"type": "Canvas", "sortingOrder": 40},
+                           {"type": "CanvasSafeArea", "SafeAreaRect": "CrossPromo/Safe"}],
+            "children": [{"name": "Safe", "components": [stretch()], "children": [chooser]}]}
+
+
+def modes_objects():
+    return [promotions("isModesAd")]
+
+
+def level_objects():
+    """What the level screen gets: the rate prompt, shown by the level's restart at a calm moment."""
+    return [rate_prompt("RatePrompt", active=True)]
+
+
 # ---------------------------------------------------------------- the menu column
 
 def column():
@@ -322,4 +372,5 @@ def files():
     return {os.path.join(CONTENT, APP_SERVICES): app_services(),
             os.path.join(CONTENT, NOTICE_CLIP): notice_clip(),
             os.path.join(CONTENT, CARDS_CONTROLLER): cards_controller(),
-            os.path.join(CONTENT, LINK_ROW): link_row()}
+            os.path.join(CONTENT, LINK_ROW): link_row(),
+            **{os.path.join(CONTENT, "services", "promo", n + ".json"): promo_video(n) for n in PROMOS}}
