@@ -2,6 +2,7 @@
 
 #include "game/base/GameContext.h"
 #include "game/services/AdManager.h"
+#include "game/services/SoundEffects.h"
 #include "game/ui/Id.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/content/Registry.h"
@@ -130,6 +131,7 @@ void CardGameController::ResetAll() {
 
 void CardGameController::PlayCardGame() {
     if (auto* a = cardAnimator.get()) a->SetInteger("cardsState", 1);
+    SoundEffects::Effect("card");
     StartRoutine(Play());
 }
 
@@ -193,6 +195,8 @@ void CardGameController::ChooseCard(int n) {
     GameContext::Current().wallet.Change(amount);
     ++paid_;
     rt::Log::Info("Choose card WIN: " + std::to_string(amount));
+    SoundEffects::Effect("card");
+    SoundEffects::Effect("coin");
     Show(getEffect.get(), true);
     for (int i = 0; i < static_cast<int>(cards.size()); ++i)
         if (auto* b = CardButton(i)) b->SetInteractable(false);

@@ -2,6 +2,7 @@
 
 #include "game/base/PrefKeys.h"
 #include "game/services/AdManager.h"
+#include "game/services/SoundEffects.h"
 #include "runtime/anim/Animator.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -161,6 +162,7 @@ void WheelScreenView::Spin() {
     rotation = initialRotation;
     rt::Log::Info("Pos: " + std::to_string(pos) + " Initial rotation: " + std::to_string(initialRotation));
     turning_ = true;
+    SoundEffects::Effect("spin");
     rotate_ = StartRoutine(Rotate());
     wheelWasOpened = true;
 }
@@ -253,6 +255,7 @@ void WheelScreenView::Collect() {
         prefs.SetInt(keys::BuyCar(kUniqueVehicle), 1);
     }
     rt::Log::Info("Wheel collected: " + collectedItem);
+    SoundEffects::Effect("coin");
     if (gotPanel) gotPanel->SetActive(false);
     Invoke("EnableNoThanksButton", 2.0f, [this] { EnableNoThanksButton(); });
 }

@@ -67,7 +67,7 @@ def wheel_panel():
     disc_obj = {"name": "Disc", "components": [rect((-220, -40), (size, size))], "children": [wheel, pointer]}
     spin = button("Spin", (300, 40), (380, 140), GREEN, "SPIN", [call(base, "WheelScreenView", "Spin")], font=64)
     again = button("SpinAgain", (300, 40), (380, 140), ORANGE, "SPIN AGAIN",
-                   [call(base, "WheelScreenView", "SpinAgain")], font=44, picture="ui/icon_play.png")
+                   [call(base, "WheelScreenView", "SpinAgain")], font=48)
     again["active"] = False
     no = button("NoThanks", (300, -130), (380, 100), SOFT, "NO THANKS", [call(base, "WheelScreenView", "Close")],
                 font=40, text_color=INK)
@@ -145,7 +145,7 @@ def cards_panel():
     play = button("Play", (0, 60), (360, 120), GREEN, "PLAY", [call(base, "CardGameController", "PlayCardGame")],
                   (0.5, 0), font=56, pivot=(0.5, 0))
     again = button("PlayAgain", (0, 60), (420, 120), ORANGE, "PLAY AGAIN",
-                   [call(base, "CardGameController", "PlayAgain")], (0.5, 0), font=44, picture="ui/icon_play.png",
+                   [call(base, "CardGameController", "PlayAgain")], (0.5, 0), font=48,
                    pivot=(0.5, 0))
     again["active"] = False
     p = panel("CardsPanel", (1200, 820), "Get Free Coins", [effect, group, play, again],
@@ -334,7 +334,9 @@ def menu_objects():
     safe = {"name": "Safe", "components": [stretch()], "children": [column()]}
     canvas = {"name": ROOT_NAME,
               "components": [{"type": "Canvas", "sortingOrder": 50},
-                             {"type": "CanvasSafeArea", "SafeAreaRect": P("Safe")}],
+                             {"type": "CanvasSafeArea", "SafeAreaRect": P("Safe")},
+                             # The wheel's and the cards' effects.
+                             {"type": "SoundEffects"}],
               "children": [safe, wheel_panel(), cards_panel(), privacy_panel()]}
     canvas["children"][-1]["components"].append({"type": "ObjectSwitch"})
     return [canvas, rate_prompt("RatePrompt")]
