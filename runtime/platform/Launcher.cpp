@@ -1,12 +1,12 @@
 #include "runtime/platform/Launcher.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -14,6 +14,19 @@ namespace rt {
 
 namespace {
 std::atomic<bool> g_allowed{false};
+// Started programs not yet reaped; each start collects the ones that have ended, so at most a few
+// finished children wait as zombies (ignoring SIGCHLD instead would break every waitpid in the process).
+std::vector<pid_t> g_children;
+
+void ReapEnded() {
+    for (std::size_t i = 0; i < g_children.size();) {
+        int status = 0;
+        if (::waitpid(g_children[i], &status, WNOHANG) != 0)
+            g_children.erase(g_children.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
 } // namespace
 
 void Launcher::SetAllowed(bool allowed) {
@@ -48,10 +61,11 @@ bool Launcher::Start(const std::vector<std::string>& argv) {
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    // Children are not waited for: the kernel reaps them once SIGCHLD is ignored.
-    std::signal(SIGCHLD, SIG_IGN);
+    ReapEnded();
     pid_t pid = 0;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) == 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return false;
+    g_children.push_back(pid);
+    return true;
 }
 
 } // namespace rt

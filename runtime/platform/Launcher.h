@@ -13,8 +13,8 @@ public:
     static bool Allowed();
     // The program's path when it is on PATH, else empty.
     static std::string Find(const std::string& program);
-    // Starts argv[0] (looked up on PATH) and does not wait for it; the child is reaped in the
-    // background. False when not allowed or it could not be started.
+    // Starts argv[0] (looked up on PATH) and does not wait for it; an ended child is reaped at the
+    // next start. False when not allowed or it could not be started. Main thread.
     static bool Start(const std::vector<std::string>& argv);
 };
 
