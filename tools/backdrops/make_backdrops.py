@@ -17,7 +17,8 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "levels"))
 from png import save_png  # noqa: E402
 from themes import THEMES  # noqa: E402
 
-W, H = 480, 270
+W, H = 640, 360
+S = W / 480  # the shapes were laid out at 480 wide
 
 # theme: sky top, sky bottom, far layer, near layer, layer shape, sun (x, y, radius, colour), clouds
 LOOKS = {
@@ -44,29 +45,29 @@ def profile(shape, rng, base, amp):
     """Height of the layer's top (rows from the top) at every column."""
     phases = [rng.random() * 6.283 for _ in range(4)]
     if shape == "peaks":
-        peaks = [(rng.uniform(-0.1, 1.1) * W, rng.uniform(0.5, 1.0) * amp) for _ in range(7)]
-        tops = [max(h - abs(x - c) * rng.uniform(0.9, 1.1) * 0.9 for c, h in peaks) for x in range(W)]
+        peaks = [(rng.uniform(-0.1, 1.1) * W, rng.uniform(0.5, 1.0) * amp, rng.uniform(0.8, 1.0)) for _ in range(7)]
+        tops = [max(h - abs(x - c) * slope for c, h, slope in peaks) for x in range(W)]
         return [base - max(0.0, t) for t in tops]
     if shape == "mesas":
         out, x = [0.0] * W, 0
         while x < W:
-            run, h = rng.randint(40, 110), rng.uniform(0.3, 1.0) * amp
+            run, h = int(rng.randint(40, 110) * S), rng.uniform(0.3, 1.0) * amp
             for k in range(run):
                 if x + k < W:
-                    edge = min(k, run - k, 8) / 8
+                    edge = min(k, run - k, 8 * S) / (8 * S)
                     out[x + k] = base - h * edge
-            x += run + rng.randint(10, 40)
+            x += run + int(rng.randint(10, 40) * S)
         return [o if o else base for o in out]
     ys = [base - amp * (0.5 + 0.3 * math.sin(x / W * 6.283 * 1.3 + phases[0]) +
                         0.2 * math.sin(x / W * 6.283 * 3.1 + phases[1])) for x in range(W)]
     if shape == "pines":
-        x = rng.randint(0, 12)
+        x = int(rng.randint(0, 12) * S)
         while x < W:
-            tall, half = rng.uniform(22, 40), rng.uniform(8, 12)
+            tall, half = rng.uniform(22, 40) * S, rng.uniform(8, 12) * S
             for k in range(-int(half), int(half) + 1):
                 if 0 <= x + k < W:
                     ys[x + k] = min(ys[x + k], ys[x] - tall * (1 - abs(k) / half))
-            x += rng.randint(20, 44)
+            x += int(rng.randint(20, 44) * S)
     if shape == "isles":
         ys = [base - max(0.0, amp * (math.sin(x / W * 6.283 * 2 + phases[2]) - 0.35)) for x in range(W)]
     return ys
@@ -76,8 +77,8 @@ def draw(name):
     top, bottom, far, near, shape, sun, clouds = LOOKS[name]
     top, bottom, far, near = rgb(top), rgb(bottom), rgb(far), rgb(near)
     rng = random.Random(name)
-    sx, sy, sr, sc = sun[0] * W, sun[1] * H, sun[2], rgb(sun[3])
-    cloud_list = [(rng.uniform(0, W), rng.uniform(0.08, 0.35) * H, rng.uniform(18, 40)) for _ in range(clouds)]
+    sx, sy, sr, sc = sun[0] * W, sun[1] * H, sun[2] * S * 0.8, rgb(sun[3])
+    cloud_list = [(rng.uniform(0, W), rng.uniform(0.08, 0.35) * H, rng.uniform(18, 40) * S) for _ in range(clouds)]
     far_top = profile(shape, rng, H * 0.60, H * (0.32 if shape == "peaks" else 0.22))
     near_top = profile("isles" if shape == "isles" else ("pines" if shape == "pines" else "hills"), rng,
                        H * 0.72, H * 0.14)

@@ -17,8 +17,9 @@ EFFECTS = "SoundEffects"
 LOOK = "LevelLook"
 # Under every level piece (the ground is drawn at 0 and up): the sky, then the ground below the world.
 SKY_ORDER, UNDERGROUND_ORDER = -100, -2
-# The world's blocks reach down to this height; the ground goes on below it, overlapping a little.
-WORLD_BOTTOM = -11.0
+# The ground under the world starts at the lava strip's lower edge (tools/levels/parts.py puts the
+# strip at -8.6, 0.8 high): a pit gets a floor under its lava, and the blocks' bottoms (-11) are covered.
+UNDERGROUND_TOP = -8.95
 FINGER_TIP = (0.25, -0.7)  # the hand's centre from its fingertip, world units (finger.png is 1.6 wide)
 
 
@@ -35,6 +36,27 @@ def click_sound(doc):
 
     for o in doc["objects"]:
         walk(o)
+
+
+def held_hints_badge(doc):
+    """The count of held hints takes the video badge's corner (the badge hides while hints are held),
+    in white with a dark outline so it reads on the green button and on the backdrop behind it."""
+    for o in doc["objects"]:
+        if o["name"] != "Canvas":
+            continue
+        for b in o["children"]:
+            if b["name"] != "Hint":
+                continue
+            for c in b["children"]:
+                if c["name"] == "Count":
+                    c["components"][0] = {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                                          "pivot": [1, 1], "anchoredPosition": [18, 24], "sizeDelta": [72, 60]}
+                    for comp in c["components"]:
+                        if comp["type"] == "Text":
+                            comp["fontSize"] = 48
+                            comp["color"] = "#FFFFFF"
+                        if comp["type"] == "Outline":
+                            comp["effectColor"] = "#1B1B1F"
 
 
 def level_themes():
@@ -67,7 +89,7 @@ def backdrop(theme):
             {"type": "SpriteRenderer", "sprite": "backdrops/%s.png" % theme["name"], "size": [36, 20.25],
              "sortingOrder": SKY_ORDER}]},
         # Wide and deep enough for the furthest zoom; the level's own blocks sit over its top edge.
-        {"name": "Underground", "position": [0, WORLD_BOTTOM + 0.3 - 150, 0], "components": [
+        {"name": "Underground", "position": [0, UNDERGROUND_TOP - 150, 0], "components": [
             {"type": "SpriteRenderer", "color": theme["ground"], "size": [1200, 300],
              "sortingOrder": UNDERGROUND_ORDER}]},
     ]}
@@ -85,12 +107,15 @@ def finger():
 
 def add_look(doc):
     click_sound(doc)
+    held_hints_badge(doc)
     look = {"name": LOOK, "components": [{
         "type": "LevelLook",
         "backdrops": [LOOK + "/Backdrop_" + t["name"] for t in THEMES],
         "levelThemes": level_themes(),
         "finger": LOOK + "/Finger", "fingerPath": first_stroke(), "fingerLevel": 0}],
         "children": [backdrop(t) for t in THEMES] + [finger()]}
-    effects = {"name": EFFECTS, "components": [{"type": "SoundEffects", "voices": 6, "volume": 1.0}]}
+    # Effects at -6 dBFS times 0.7 over the music (0.6 x -6.9 dBFS): the finish with all its stars peaks
+    # near -3 dBFS, and even a bomb, a saw and a fall at once stay under full scale.
+    effects = {"name": EFFECTS, "components": [{"type": "SoundEffects", "voices": 6, "volume": 0.7}]}
     doc["objects"] += [effects, look]
     return doc

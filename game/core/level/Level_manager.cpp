@@ -66,9 +66,10 @@ void SetAutoSimulation(bool on) {
     if (auto* world = rt::PhysicsWorld::CurrentOrNull()) world->autoSimulation = on;
 }
 
-// A HUD button's resting and active colours: the interface's ink and its accent blue.
-const rt::Color kBlack{0x1B / 255.0f, 0x1B / 255.0f, 0x1F / 255.0f, 1};
-const rt::Color kBlue{0x2E / 255.0f, 0x86 / 255.0f, 0xAB / 255.0f, 1};
+constexpr rt::Color kBlack = Level_manager::kIdleButton;
+constexpr rt::Color kBlue = Level_manager::kActiveButton;
+// World units around the pointer the eraser clears.
+constexpr float kEraserRadius = 0.6f;
 // Seconds between a finish star showing and its sound, one step per star.
 constexpr float kStarSoundDelay = 0.25f;
 
@@ -712,13 +713,24 @@ void Level_manager::EnableErase() {
 
 void Level_manager::Erase() {
     const rt::Vec2 p = rt::ScreenMapping::ScreenToWorld(rt::Input::mousePosition());
-    auto hits = rt::Physics2D::CircleCastAll(p, 0.6f, {0, 0}, rt::Physics2D::kInfinity);
+    auto hits = rt::Physics2D::CircleCastAll(p, kEraserRadius, {0, 0}, rt::Physics2D::kInfinity);
     rt::Log::Info("Erase hits: " + std::to_string(hits.size()));
     for (auto& hit : hits) {
         if (!hit.collider) continue;
         rt::Object& o = hit.collider->object();
         rt::Log::Info("Erase hit: " + o.name);
         if (o.tag == "line") engine().Destroy(&o);
+    }
+    // A stroke's last piece can hold a single point: drawn as a dot, too short for a collider.
+    // Those go by their point, so erasing a line leaves nothing behind.
+    for (rt::Object* o : engine().FindObjectsWithTag("line")) {
+        auto* r = o->GetComponent<rt::LineRenderer>();
+        if (o->IsDestroying() || !r || r->positionCount() >= 2) continue;
+        for (const rt::Vec3& q : r->positions())
+            if (rt::Vec2::Distance(q.xy(), p) <= kEraserRadius + std::max(r->startWidth, r->endWidth) / 2) {
+                engine().Destroy(o);
+                break;
+            }
     }
 }
 

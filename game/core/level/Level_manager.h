@@ -30,6 +30,9 @@ public:
     static inline InstanceSlot<Level_manager> instance;
     // Linear and angular damping of the vehicle's bodies once it has finished.
     static constexpr float kFinishBrake = 12.0f;
+    // The pause and eraser buttons at rest and while on: the interface's ink and its accent blue.
+    static constexpr rt::Color kIdleButton{0x1B / 255.0f, 0x1B / 255.0f, 0x1F / 255.0f, 1};
+    static constexpr rt::Color kActiveButton{0x2E / 255.0f, 0x86 / 255.0f, 0xAB / 255.0f, 1};
     // The vehicle being played.
     static inline ContextField<&GameContext::player, &PlayerChoice::currentChar> currentChar;
     // Levels advanced; a mission counter.

@@ -28,6 +28,7 @@
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/render/Camera.h"
+#include "runtime/render/LineRenderer.h"
 #include "runtime/render/ParticleSystem.h"
 #include "runtime/render/SpriteRenderer.h"
 #include "runtime/ui/Button.h"
@@ -443,22 +444,22 @@ TEST_F(LevelWorld, ChoosingALineKindSwitchesTheEraserOff) {
     auto* m = MakeManager(3, 0);
     m->EnableErase();
     EXPECT_TRUE(m->eraser);
-    EXPECT_EQ(m->eraserButton->color, (rt::Color{0, 0, 1, 1}));
+    EXPECT_EQ(m->eraserButton->color, Level_manager::kActiveButton);
     m->ChooseLine(0);
     EXPECT_FALSE(m->eraser);
-    EXPECT_EQ(m->eraserButton->color, (rt::Color{0, 0, 0, 1}));
+    EXPECT_EQ(m->eraserButton->color, Level_manager::kIdleButton);
 }
 
 TEST_F(LevelWorld, RestartWhilePausedKeepsPhysicsStoppedUntilPlay) {
     auto* m = MakeManager(3, 0);
     m->Pause();
-    EXPECT_EQ(m->pauseButton->color, (rt::Color{0, 0, 1, 1}));
+    EXPECT_EQ(m->pauseButton->color, Level_manager::kActiveButton);
     m->Reload();
     Frame();
     EXPECT_FALSE(physics.autoSimulation);
     m->Play();
     EXPECT_TRUE(physics.autoSimulation);
-    EXPECT_EQ(m->pauseButton->color, (rt::Color{0, 0, 0, 1}));
+    EXPECT_EQ(m->pauseButton->color, Level_manager::kIdleButton);
 }
 
 TEST_F(LevelWorld, NextLevelAdvancesAndAtTheLastPositionEndsTheSequence) {
@@ -505,12 +506,20 @@ TEST_F(LevelWorld, EraserRemovesOnlyLines) {
     drawn->tag = "line";
     drawn->AddComponent<rt::EdgeCollider2D>()->SetPoints({{-1, 5}, {1, 5}});
     rt::Handle<rt::Object> line(drawn);
+    // The one-point piece a stroke can end on: a dot on screen, no collider to hit.
+    rt::Object* dot = engine.CreateObject("Line");
+    dot->tag = "line";
+    auto* dotRenderer = dot->AddComponent<rt::LineRenderer>();
+    dotRenderer->SetPositionCount(1);
+    dotRenderer->SetPosition(0, {0.4f, 5.2f, 0});
+    rt::Handle<rt::Object> dotLine(dot);
     Frame();
     m->EnableErase();
     rt::Input::QueuePointer(0, rt::PointerPhase::Down, rt::ScreenMapping::WorldToScreen({0, 5}));
     Frame();
     Frame();
     EXPECT_FALSE(line);
+    EXPECT_FALSE(dotLine);
     rt::Input::QueuePointer(0, rt::PointerPhase::Move, rt::ScreenMapping::WorldToScreen({0, 0}));
     Frame();
     Frame();
