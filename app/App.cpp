@@ -12,6 +12,8 @@
 #include "runtime/content/Registry.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Random.h"
+#include "runtime/platform/Launcher.h"
+#include "runtime/platform/UrlOpener.h"
 #include "runtime/storage/Clock.h"
 #include "runtime/storage/CultureDateTime.h"
 #include "runtime/storage/DataDir.h"
@@ -38,6 +40,16 @@ App::~App() {
     // The systems are members that die before the engine does.
     if (renderSystem_) engine_.RemoveSystem(renderSystem_.get());
     if (ads_) engine_.RemoveSystem(ads_.get());
+    if (remote_) engine_.RemoveSystem(remote_.get());
+    if (analytics_) engine_.RemoveSystem(analytics_.get());
+    if (notifications_) engine_.RemoveSystem(notifications_.get());
+    // A fetch still answering finishes before the flags it writes go.
+    remote_.reset();
+    analytics_.reset();
+    notifications_.reset();
+    rt::RemoteConfigService::SetCurrent(nullptr);
+    rt::AnalyticsLogger::SetCurrent(nullptr);
+    rt::NotificationScheduler::SetCurrent(nullptr);
     if (pump_) engine_.RemoveSystem(pump_.get());
     // Nothing queued or subscribed may outlive this run's objects.
     rt::AdNetwork::Events().Clear();
@@ -121,6 +133,7 @@ bool App::Init() {
         if (auto insets = ParseInsets(*options_.safeArea)) rt::SafeArea::SetInsets(*insets);
     engine_.AddSystem(&clock_);
     if (!InitAds()) return false;
+    InitPlatformServices();
     CreateServices();
     return true;
 }
@@ -144,6 +157,30 @@ bool App::InitAds() {
     context_->platform.rewardedUnit = settings->rewardedUnit;
     context_->platform.bannerUnit = settings->bannerUnit;
     return true;
+}
+
+void App::InitPlatformServices() {
+    // Only a window on a desktop starts programs (the browser, the notification sender); headless
+    // runs, tests and the driver only record what would have been opened or shown.
+    rt::Launcher::SetAllowed(!options_.headless && !options_.automation);
+    rt::UrlOpener::Reset();
+    std::string error;
+    auto settings = rt::RemoteConfigSettings::Load(rt::ContentRoot() / "remote" / "defaults.json", dataDir_,
+                                                   options_.remote.value_or(""), error);
+    if (!settings) {
+        // The game plays on with its built-in flags, as with a service that cannot be reached.
+        std::fprintf(stderr, "quillrun: remote configuration is off: %s\n", error.c_str());
+    } else {
+        remote_ = std::make_unique<rt::RemoteConfigService>(std::move(*settings));
+        engine_.AddSystem(remote_.get());
+        rt::RemoteConfigService::SetCurrent(remote_.get());
+    }
+    analytics_ = std::make_unique<rt::AnalyticsLogger>(dataDir_);
+    engine_.AddSystem(analytics_.get());
+    rt::AnalyticsLogger::SetCurrent(analytics_.get());
+    notifications_ = std::make_unique<rt::NotificationScheduler>(dataDir_);
+    engine_.AddSystem(notifications_.get());
+    rt::NotificationScheduler::SetCurrent(notifications_.get());
 }
 
 void App::CreateServices() {

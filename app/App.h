@@ -6,8 +6,11 @@
 #include "runtime/core/Engine.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/PhysicsWorld.h"
+#include "runtime/platform/Analytics.h"
 #include "runtime/platform/LocalAdNetwork.h"
+#include "runtime/platform/LocalNotifications.h"
 #include "runtime/platform/MainThreadQueue.h"
+#include "runtime/platform/RemoteConfig.h"
 #include "runtime/render/RenderContext.h"
 #include "runtime/render/RenderSystem.h"
 #include "runtime/storage/Clock.h"
@@ -63,6 +66,8 @@ public:
     rt::PrefStore& prefs() { return context_->prefs(); }
     game::GameContext& context() { return *context_; }
     rt::LocalAdNetwork* adNetwork() const { return ads_.get(); }
+    rt::AnalyticsLogger* analytics() const { return analytics_.get(); }
+    rt::NotificationScheduler* notifications() const { return notifications_.get(); }
     const Options& options() const { return options_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Set by the rendering layer when it exists: saves the current frame as PNG.
@@ -87,9 +92,14 @@ private:
     std::unique_ptr<rt::RenderSystem> renderSystem_;
     std::unique_ptr<rt::MainThreadPump> pump_;
     std::unique_ptr<rt::LocalAdNetwork> ads_;
+    std::unique_ptr<rt::RemoteConfigService> remote_;
+    std::unique_ptr<rt::AnalyticsLogger> analytics_;
+    std::unique_ptr<rt::NotificationScheduler> notifications_;
     bool quit_ = false;
 
     bool InitAds();
+    // Remote configuration, analytics, local notifications and the URL opener.
+    void InitPlatformServices();
     // The app-wide objects, made once per run and kept across scene loads.
     void CreateServices();
 };

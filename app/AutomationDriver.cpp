@@ -1,5 +1,7 @@
 #include "app/AutomationDriver.h"
 
+#include "runtime/platform/UrlOpener.h"
+
 #include "app/CommandLine.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
@@ -318,6 +320,25 @@ json AutomationDriver::Dispatch(const json& cmd) {
         }
         return {{"now", ClockText(rt::Clock::Now())}};
     }
+    if (name == "analytics") {
+        json events = json::array();
+        if (auto* a = app_.analytics())
+            for (auto& e : a->Events())
+                events.push_back(e);
+        return {{"events", events}};
+    }
+    if (name == "notifications") {
+        json list = json::array();
+        if (auto* n = app_.notifications())
+            for (auto& s : n->scheduled())
+                list.push_back({{"channel", s.channel},
+                                {"title", s.title},
+                                {"text", s.text},
+                                {"time", ClockText(s.fireTime)},
+                                {"repeatSeconds", s.repeatSeconds ? json(*s.repeatSeconds) : json()}});
+        return {{"scheduled", list}};
+    }
+    if (name == "urls") return {{"opened", rt::UrlOpener::opened()}, {"refused", rt::UrlOpener::refused()}};
     if (name == "quit") {
         quit_ = true;
         app_.Quit();

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "runtime/platform/LocalAdSettings.h"
+#include "runtime/platform/RemoteConfig.h"
 
 #include <charconv>
 #include <cmath>
@@ -66,6 +67,8 @@ std::string HelpText() {
            "  --culture NAME     culture for date-time text (default en-US)\n"
            "  --ads K=V,...      ad network settings (init, load, fill, fail, interstitial, rewarded,\n"
            "                     interstitialUnit, rewardedUnit, bannerUnit); override ads.json\n"
+           "  --remote K=V,...   remote configuration: latency (seconds, -1 never answers), fail (share),\n"
+           "                     and remote values; override remote.json\n"
            "  --clock TIME       start the game clock at YYYY-MM-DDTHH:MM:SS (local time)\n"
            "  --safe-area L,T,R,B  safe-area insets in pixels (a notched phone)\n"
            "  --size WxH         window size in points, off-screen surface in pixels (default 1280x720)\n"
@@ -104,6 +107,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             std::string why;
             if (!check.ApplyOverrides(v, why)) return fail("--ads: " + why);
             o.ads = v;
+        } else if (a == "--remote") {
+            if (!value(v) || v.empty()) return fail("--remote needs key=value settings");
+            rt::RemoteConfigSettings check;
+            std::string why;
+            if (!check.ApplyOverrides(v, why)) return fail("--remote: " + why);
+            o.remote = v;
         } else if (a == "--clock") {
             if (!value(v) || !ParseClockText(v))
                 return fail("--clock needs YYYY-MM-DDTHH:MM:SS, got '" + v + "'");

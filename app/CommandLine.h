@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> culture;
     std::optional<int> frames;
     std::optional<std::string> ads;      // ad network settings: "key=value,..."
+    std::optional<std::string> remote;   // remote configuration settings and values: "key=value,..."
     std::optional<std::string> clock;    // the game clock's start, "YYYY-MM-DDTHH:MM:SS" (local)
     std::optional<std::string> safeArea; // safe-area insets in pixels, "L,T,R,B"
     float dt = 1.0f / 60.0f;

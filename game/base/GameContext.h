@@ -52,6 +52,7 @@ struct SharedState {
     int adTimeToLoad = 50;           // seconds of the ad service's next pacing interval
     int acknowledgedVehicles = 0;    // the new-vehicles badge's owned count the player has seen
     bool acknowledgedLoaded = false; // loaded from "carNotifyCount" in this run
+    float wheelSpeed = 1; // the lucky wheel's speed as a share of its starting speed
 };
 
 // The scene flow's run-wide state: the app-wide objects are made once per run of the app, and the
@@ -66,6 +67,9 @@ struct ShellState {
 struct RemoteFlags {
     std::atomic<bool> enableAds{true};
     std::atomic<bool> enable_indicators{true};
+    std::atomic<bool> enable_cross_in_finish{false}, enable_cross_in_pause{false},
+        enable_cross_in_modes{false};
+    std::atomic<int> current_promotion_number{0};
 };
 
 // What the platform offers, as our own layer stands in for it.

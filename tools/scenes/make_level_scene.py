@@ -15,6 +15,7 @@ from jsonfile import write_json  # noqa: E402
 from shell_ui import rect, stretch, text  # noqa: E402
 from progression_ui import enabler  # noqa: E402
 from level_look import add_look  # noqa: E402
+import services_ui  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -317,7 +318,8 @@ def add_shell(doc):
                 if child["name"] == "Pause":
                     child["components"][2]["onClick"] = [pause("Show")]
     # Init first, so every other object wakes with the normal time scale and step.
-    doc["objects"] = [ui.init(True, [pause("Toggle")])] + objects + [calendar, overlay, enabler(False), ui.fader()]
+    doc["objects"] = ([ui.init(True, [pause("Toggle")])] + objects + [calendar, overlay, enabler(False), ui.fader()] +
+                      services_ui.level_objects())
     return doc
 
 

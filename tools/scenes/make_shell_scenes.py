@@ -18,6 +18,7 @@ from shell_ui import (ACCENT, CONTENT, DIM, GOLD, GREEN, INK, ORANGE, PANEL, PAP
                       vehicles)
 import progression_ui  # noqa: E402
 import shop_ui  # noqa: E402
+import services_ui  # noqa: E402
 
 # Scene indices: the level screen must stay 4.
 BUILD = [("splash", "scenes/splash.json"), ("menu", "scenes/menu.json"), ("modes", "scenes/modes.json"),
@@ -179,7 +180,7 @@ def menu():
         {"name": "Menu", "components": [{"type": "Menu"}]},
         canvas(decor, [title((0, -60)), showcase, play, sound, tips, hint]),
         fader(),
-    ]}
+    ] + services_ui.menu_objects()}
 
 
 def mode_card(name, x, color, caption, subtitle, picture, actions, lock_text=None):
@@ -270,7 +271,7 @@ def modes():
         table_obj,
         canvas([], cards + [top[1], shadow, levels, top[0], bar]),
         fader(),
-    ]}
+    ] + services_ui.modes_objects()}
 
 
 def coming_soon(name, caption, line, color):
@@ -302,6 +303,7 @@ def main():
         templates["ui/%s.json" % tip[0]] = tip_card(*tip)
     for path, doc in templates.items():
         out[os.path.join(CONTENT, "templates", path)] = doc
+    out.update(services_ui.files())
     out[os.path.join(CONTENT, "scenes", "splash.json")] = splash()
     out[os.path.join(CONTENT, "scenes", "menu.json")] = shop_ui.add_to_menu(menu(), shop_ui.level_count())
     out[os.path.join(CONTENT, "scenes", "modes.json")] = modes()

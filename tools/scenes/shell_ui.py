@@ -20,7 +20,7 @@ DIM = "#000000AA"
 
 # The objects every scene has once: made by the first scene's Init and kept for the whole run.
 SERVICES = ["templates/services/ad_manager.json", "templates/services/sound_controller.json",
-            "templates/services/idle_cash.json"]
+            "templates/services/idle_cash.json", "templates/services/app_services.json"]
 
 
 def rect(pos, size, anchor=(0.5, 0.5), pivot=None):

@@ -1,0 +1,35 @@
+#pragma once
+// The start-up of analytics and remote configuration: analytics collection on with the app-open
+// event, then the built-in defaults and one fetch. The fetch's completion runs on the service's
+// worker thread and writes RemoteConfigManager's atomic flags there, so the game reads either the
+// built-in value or the fetched one, whether the fetch succeeds, fails or never ends.
+#include "runtime/core/Component.h"
+
+#include <optional>
+
+namespace rt {
+class RemoteConfigService;
+enum class FetchOutcome;
+} // namespace rt
+
+namespace game {
+
+struct RemoteFlags;
+
+class RemoteConfigLoader : public rt::Component {
+public:
+    void Start() override;
+
+    void InitializeAnalytics();
+    void InitializeRemoteConfig();
+    void FetchDataAsync();
+    // Any thread: the log lines of the outcome, then activation and SetData on success.
+    static void FetchComplete(rt::RemoteConfigService& service, RemoteFlags& flags, rt::FetchOutcome outcome);
+    // Any thread: copies the activated values into the flags.
+    static void SetData(const rt::RemoteConfigService& service, RemoteFlags& flags);
+    // The promotion number as an int: truncated towards zero; nullopt for NaN, infinities and values
+    // outside int's range, which never convert.
+    static std::optional<int> PromotionNumber(double remote);
+};
+
+} // namespace game

@@ -1,0 +1,110 @@
+#pragma once
+// Our own remote configuration service. What "the server" holds comes from content/remote/defaults.json,
+// then `remote.json` in the data folder, then `--remote key=value,...`; the keys "latency" (seconds
+// until a fetch answers; negative: it never answers) and "fail" (the share of fetches that fail) set
+// the service itself, every other key is a remote value. The latency is a due time checked once per
+// frame on the main thread; when it is due the answer is made on a worker (BackgroundJob) and the
+// fetch's completion runs there, as a real service's would.
+#include "runtime/core/System.h"
+#include "runtime/storage/DateTime.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace rt {
+
+class BackgroundJob;
+
+struct RemoteValue {
+    enum class Kind { Number, Bool, Text };
+    Kind kind = Kind::Number;
+    double number = 0;
+    bool flag = false;
+    std::string text;
+
+    static RemoteValue Number(double v) { return {Kind::Number, v, false, {}}; }
+    static RemoteValue Bool(bool v) { return {Kind::Bool, 0, v, {}}; }
+    static RemoteValue Text(std::string v) { return {Kind::Text, 0, false, std::move(v)}; }
+    // As a real service reads its values: numbers from text, "true"/"1" as true.
+    double AsDouble() const;
+    bool AsBool() const;
+};
+
+using RemoteValues = std::map<std::string, RemoteValue>;
+
+struct RemoteConfigSettings {
+    double latency = 0.5;
+    double fail = 0.0;
+    RemoteValues values;
+
+    bool Set(const std::string& key, const std::string& value, std::string& error);
+    bool ApplyJson(const std::string& text, std::string& error);
+    bool ApplyOverrides(const std::string& list, std::string& error);
+    // Shipped defaults, the data folder's file (a bad one is set aside with a log line), the overrides.
+    static std::optional<RemoteConfigSettings> Load(const std::filesystem::path& defaultsFile,
+                                                    const std::filesystem::path& dataDir,
+                                                    const std::string& overrides, std::string& error);
+};
+
+enum class FetchOutcome { Completed, Failed, Cancelled };
+enum class FetchStatus { Success, Failure, Pending };
+enum class FetchFailure { None, Throttled, Error };
+
+struct FetchInfo {
+    FetchStatus status = FetchStatus::Pending;
+    FetchFailure reason = FetchFailure::None;
+    DateTime lastFetch{};
+    DateTime throttledEnd{};
+};
+
+class RemoteConfigService : public System {
+public:
+    explicit RemoteConfigService(RemoteConfigSettings settings);
+    ~RemoteConfigService() override;
+    RemoteConfigService(const RemoteConfigService&) = delete;
+    RemoteConfigService& operator=(const RemoteConfigService&) = delete;
+
+    // The service the game uses, or nullptr (no remote configuration at all).
+    static RemoteConfigService* Current();
+    static void SetCurrent(RemoteConfigService* service);
+
+    const RemoteConfigSettings& settings() const { return settings_; }
+    // Values read before any fetch was activated (and for keys the fetch did not bring).
+    void SetDefaults(RemoteValues defaults);
+    // Starts a fetch; `done` runs once on a worker thread when the answer comes (never when the
+    // latency is negative). A fetch while one is waiting replaces it.
+    void Fetch(std::function<void(FetchOutcome)> done);
+    bool fetchWaiting() const { return due_.has_value(); }
+    FetchInfo Info() const;
+    // The fetched values become the ones read. Any thread.
+    void Activate();
+    // Any thread; a missing key reads 0 / false.
+    double GetDouble(const std::string& key) const;
+    bool GetBool(const std::string& key) const;
+
+    void FrameBegin(float unscaledDt) override;
+    // Waits for a running answer to finish (the destructor cancels one instead).
+    void Wait();
+
+private:
+    const RemoteValue* Find(const std::string& key) const; // under mutex_
+
+    RemoteConfigSettings settings_;
+    mutable std::mutex mutex_;
+    RemoteValues defaults_, fetched_, active_;
+    FetchInfo info_;
+    double clock_ = 0;
+    std::optional<double> due_;
+    std::function<void(FetchOutcome)> done_;
+    std::unique_ptr<BackgroundJob> job_;
+    std::mt19937 dice_{std::random_device{}()};
+};
+
+} // namespace rt
