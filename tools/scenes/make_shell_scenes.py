@@ -312,6 +312,8 @@ def main():
     out[os.path.join(CONTENT, "scenes", "build.json")] = {
         "scenes": [{"name": n, "file": f} for n, f in BUILD]}
     out.update(__import__("make_sandbox_scenes").documents())  # the sandbox and chaos screens
+    for name in ("sandbox", "chaos"):
+        shop_ui.add_to_play_scene(out[os.path.join(CONTENT, "scenes", name + ".json")])
     progression_ui.extend(out)
     for path, doc in out.items():
         write_json(path, doc)

@@ -357,6 +357,12 @@ def add_to_level(doc):
     return doc
 
 
+def add_to_play_scene(doc):
+    """A free play screen (sandbox, chaos) with the chosen background behind its play field."""
+    doc["objects"].insert(0, {"name": "ChosenBackground", "template": "templates/background.json"})
+    return doc
+
+
 def level_count():
     seq = json.load(open(os.path.join(CONTENT, "levels", "sequence.json")))
     return len(seq["levels"])
