@@ -207,5 +207,5 @@ BENCHMARK(BM_SceneStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 } // namespace
 
-QR_BUDGET("scene_start", "BM_SceneStart/iterations:10/manual_time", game::kFadeWaitSeconds, 0.08);
+QR_BUDGET("scene_start", "BM_SceneStart/iterations:10/repeats:3/manual_time", game::kFadeWaitSeconds, 0.08);
 QR_BUDGET("scene_change", "BM_SceneChange/cold:1/iterations:12/manual_time", game::kFadeWaitSeconds, 0.20);
