@@ -167,7 +167,13 @@ void BM_WindowFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_LevelFrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_LevelFrame20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
-BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+// Fixed iterations: with the count found per repetition, a frame this slow on a busy machine can get
+// different counts in its repetitions, which the statistics refuse.
+BENCHMARK(BM_WindowFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(kRepetitions);
 
 } // namespace
 
@@ -176,4 +182,4 @@ QR_RATIO("level_frame_20k", "BM_LevelFrame20k/repeats:5/real_time", "BM_LevelFra
          1.5, true);
 QR_BUDGET("level_frame_20k_share", "BM_LevelFrame20k/repeats:5/real_time", 1.0 / 60.0, 0.25);
 // Under Xvfb's software GL; a real GPU does far better, this guards the path.
-QR_BUDGET("window_frame", "BM_WindowFrame/repeats:5/real_time", 1.0 / 60.0, 0.5);
+QR_BUDGET("window_frame", "BM_WindowFrame/iterations:20/repeats:5/real_time", 1.0 / 60.0, 0.5);
