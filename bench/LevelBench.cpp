@@ -3,7 +3,9 @@
 // drawing, and rendering the world and the HUD into a 1280x720 off-screen surface. Reported as a
 // share of the 16.67 ms a frame has at 60 frames per second, as the median of several repetitions
 // (one sample moves with the machine's load). The same frame with 20,000 pieces is compared with the
-// frame with nothing drawn: what the drawing's size costs.
+// frame with nothing drawn: what the drawing's size costs. The window frame is the 2,000-piece frame
+// drawn by SDL's renderer into a real window (under Xvfb here: a software GL), events polled as the
+// game does; it needs a display, and without one it fails rather than passing unmeasured.
 #include "Ratio.h"
 
 #include "game/Registration.h"
@@ -24,12 +26,14 @@
 #include "runtime/render/RenderSystem.h"
 #include "runtime/storage/PrefStore.h"
 #include "runtime/ui/EventSystem.h"
+#include "runtime/window/Window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -45,16 +49,30 @@ struct LevelScreen {
     std::unique_ptr<rt::ui::EventSystem> events;
     std::unique_ptr<rt::RenderContext> ctx;
     std::unique_ptr<rt::RenderSystem> render;
+    rt::Window* window = nullptr; // held by ctx when drawing in a window
+    std::string error = "the level screen could not be built";
     bool ok = false;
 
-    explicit LevelScreen(int pieces) {
+    explicit LevelScreen(int pieces, bool windowed = false) {
         rt::Log::SetEcho(false);
         rt::RegisterRuntimeTypes(rt::Registry::Get());
         game::RegisterGameTypes(rt::Registry::Get());
         rt::SetContentRoot(QR_CONTENT_DIR);
         rt::PrefStore::SetCurrent(&context.prefs());
         rt::Input::Reset();
-        ctx = rt::RenderContext::CreateOffscreen(1280, 720);
+        if (windowed) {
+            std::string why;
+            auto w = rt::Window::Create("Quillrun bench", 1280, 720, why);
+            window = w.get();
+            if (w) ctx = rt::RenderContext::CreateForWindow(std::move(w), why);
+            if (!ctx) {
+                error = "no window to draw in (" + why + ")";
+                return;
+            }
+            PollEvents(); // what the window reports on opening, before the finger goes down
+        } else {
+            ctx = rt::RenderContext::CreateOffscreen(1280, 720);
+        }
         if (!ctx) return;
         engine.AddSystem(&input);
         events = std::make_unique<rt::ui::EventSystem>(engine);
@@ -103,6 +121,9 @@ struct LevelScreen {
         engine.Tick(kDt);
         ok = true;
     }
+    void PollEvents() {
+        if (window) window->PollEvents({});
+    }
     ~LevelScreen() {
         engine.RemoveSystem(render.get());
         engine.RemoveSystem(&physics);
@@ -112,16 +133,17 @@ struct LevelScreen {
     }
 };
 
-void RunLevelFrame(benchmark::State& state, int pieces) {
-    LevelScreen screen(pieces);
+void RunLevelFrame(benchmark::State& state, int pieces, bool windowed = false) {
+    LevelScreen screen(pieces, windowed);
     if (!screen.ok) {
-        state.SkipWithError("the level screen could not be built");
+        state.SkipWithError(screen.error.c_str());
         return;
     }
     int frame = 0;
     for (auto _ : state) {
         // The finger trembles in place: input and drawing run every frame, the drawing keeps its size.
         float wobble = (frame++ % 2) ? 0.04f : -0.04f;
+        screen.PollEvents();
         rt::Input::QueuePointer(0, rt::PointerPhase::Move, rt::ScreenMapping::WorldToScreen({wobble, 3}));
         screen.engine.Tick(kDt);
     }
@@ -139,9 +161,19 @@ void BM_LevelFrame20k(benchmark::State& state) {
 void BM_LevelFrameEmpty(benchmark::State& state) {
     RunLevelFrame(state, 0);
 }
+void BM_WindowFrame(benchmark::State& state) {
+    RunLevelFrame(state, 2000, true);
+}
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_LevelFrameEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_LevelFrame20k)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+// Fixed iterations: with the count found per repetition, a frame this slow on a busy machine can get
+// different counts in its repetitions, which the statistics refuse.
+BENCHMARK(BM_WindowFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(kRepetitions);
 
 } // namespace
 
@@ -149,3 +181,5 @@ QR_BUDGET("level_frame", "BM_LevelFrame/repeats:5/real_time", 1.0 / 60.0, 0.15);
 QR_RATIO("level_frame_20k", "BM_LevelFrame20k/repeats:5/real_time", "BM_LevelFrameEmpty/repeats:5/real_time",
          1.5, true);
 QR_BUDGET("level_frame_20k_share", "BM_LevelFrame20k/repeats:5/real_time", 1.0 / 60.0, 0.25);
+// Under Xvfb's software GL; a real GPU does far better, this guards the path.
+QR_BUDGET("window_frame", "BM_WindowFrame/iterations:20/repeats:5/real_time", 1.0 / 60.0, 0.5);

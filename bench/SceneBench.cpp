@@ -181,6 +181,31 @@ BENCHMARK(BM_SceneChange)
     ->UseManualTime()
     ->Iterations(12);
 
+// The level scene's own start: from the load (the old scene already gone) to the end of its first
+// frame, with the content cache emptied first as for a player's first level of a session.
+void BM_SceneStart(benchmark::State& state) {
+    Shell shell;
+    if (!shell.ok) {
+        state.SkipWithError("the shell could not be built");
+        return;
+    }
+    for (auto _ : state) {
+        // The previous level scene is torn down outside the timed part.
+        if (!shell.engine.LoadScene("splash")) break;
+        shell.engine.ApplyPendingSceneLoad();
+        rt::ContentLoader::ClearCache();
+        const auto start = Clock::now();
+        if (!shell.engine.LoadScene("level")) break;
+        shell.engine.ApplyPendingSceneLoad();
+        shell.engine.Tick(kDt);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (shell.engine.activeScene().name != "level") break;
+    }
+    if (shell.engine.activeScene().name != "level") state.SkipWithError("the level scene did not start");
+}
+BENCHMARK(BM_SceneStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(3);
+
 } // namespace
 
+QR_BUDGET("scene_start", "BM_SceneStart/iterations:10/repeats:3/manual_time", game::kFadeWaitSeconds, 0.08);
 QR_BUDGET("scene_change", "BM_SceneChange/cold:1/iterations:12/manual_time", game::kFadeWaitSeconds, 0.20);

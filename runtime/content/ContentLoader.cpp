@@ -14,6 +14,7 @@ namespace {
 
 std::string g_lastError;
 std::map<std::string, std::shared_ptr<const PreparedFile>, std::less<>> g_cache;
+bool g_deepTemplateChecks = false;
 std::set<std::string, std::less<>> g_preparing; // guards against templates that include themselves
 
 bool Report(const std::string& file, const std::string& location, const std::string& what) {
@@ -446,6 +447,10 @@ std::vector<Object*> ContentLoader::Build(const PreparedFile& file, Transform* p
     return built;
 }
 
+void ContentLoader::SetDeepTemplateChecks(bool on) {
+    g_deepTemplateChecks = on;
+}
+
 void ContentLoader::ClearCache() {
     g_cache.clear();
 }
@@ -461,10 +466,16 @@ bool Codec<TemplateRef>::Read(const Json& j, TemplateRef& v, ReadContext& c) {
     }
     if (!j.is_string()) return c.Fail("expected a template path under content/");
     std::string p = j.get<std::string>();
-    if (c.checking) {
+    // Only the path is checked here; the file is read and checked when first instantiated, so a
+    // scene listing hundreds of templates (the level scene's levels and hints) starts without
+    // parsing them all. A broken template is still reported, with its file and location, when used.
+    if (c.checking && g_deepTemplateChecks) {
         auto pf = ContentLoader::Prepare(p);
         if (!pf) return c.Fail("template '" + p + "' failed to load (" + g_lastError + ")");
         if (pf->isScene) return c.Fail("'" + p + "' is a scene, not a template");
+    } else if (c.checking) {
+        std::string why;
+        if (!ResolveAsset(p, &why)) return c.Fail("template '" + p + "': " + why);
     }
     v.asset.path = std::move(p);
     return true;
@@ -473,8 +484,13 @@ bool Codec<TemplateRef>::Read(const Json& j, TemplateRef& v, ReadContext& c) {
 Object* Instantiate(const TemplateRef& tmpl, std::optional<Vec3> position, std::optional<Quat> rotation,
                     Transform* parent) {
     auto pf = ContentLoader::Prepare(tmpl.asset.path);
-    if (!pf || pf->isScene) {
-        Log::Warning("Cannot instantiate template '" + tmpl.asset.path + "'");
+    if (!pf) {
+        Log::Warning("Cannot instantiate template '" + tmpl.asset.path + "': " + g_lastError);
+        return nullptr;
+    }
+    if (pf->isScene) {
+        g_lastError = tmpl.asset.path + ": /: a scene, not a template";
+        Log::Warning("Cannot instantiate template '" + tmpl.asset.path + "': it is a scene, not a template");
         return nullptr;
     }
     Engine& engine = Engine::Current();

@@ -35,11 +35,16 @@ public:
     // Builds the file's objects under `parent` (the scene root when null); returns the roots built.
     static std::vector<Object*> Build(const PreparedFile& file, Transform* parent = nullptr);
     static void ClearCache();
+    // Checks every template a file's template fields name while checking the file, as validators
+    // and content tests want (by default those are read on first use; see TemplateRef).
+    static void SetDeepTemplateChecks(bool on);
     // The message of the last failure, for callers that show it (automation, tools).
     static const std::string& LastError();
 };
 
-// A reference to a template file; instantiating it builds a fresh copy each time.
+// A reference to a template file; instantiating it builds a fresh copy each time. Loading a file that
+// holds one checks only the path; the template itself is read and checked on its first instantiation
+// (then cached), and a fault in it is logged then with its file and location.
 struct TemplateRef {
     AssetPath asset;
     bool empty() const { return asset.empty(); }

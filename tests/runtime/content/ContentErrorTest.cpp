@@ -233,8 +233,8 @@ TEST_F(BadContentTest, EachFaultIsReportedWithFileAndLocation) {
         // A scene (or nothing) where a template is expected
         {"scenes/scene-as-template.json", OneObject(R"("template": "scenes/other.json")"),
          "/objects/0/template", "is a scene, not a template"},
-        {"scenes/scene-as-template-field.json", ProbeScene(R"("spawn": "scenes/other.json")"), c0 + "/spawn",
-         "is a scene, not a template"},
+        {"scenes/template-field-up.json", ProbeScene(R"("spawn": "../templates/ok.json")"), c0 + "/spawn",
+         "leaves content/"},
         {"scenes/template-missing.json", OneObject(R"("template": "templates/absent.json")"),
          "/objects/0/template", "not found"},
         {"scenes/template-field-missing.json", ProbeScene(R"("spawn": "templates/absent.json")"),
@@ -298,6 +298,54 @@ TEST_F(BadContentTest, SelfIncludingTemplateFailsOnItsOwn) {
     // Nothing stays half-prepared: a fixed file loads afterwards.
     Write("templates/loop.json", R"({"name": "Loop", "children": [{"template": "templates/ok.json"}]})");
     EXPECT_NE(rt::ContentLoader::Prepare("templates/loop.json"), nullptr) << rt::ContentLoader::LastError();
+}
+
+// A template field names a file that is read only when first instantiated, so a scene listing many
+// templates starts without parsing them; a broken one is reported, with its own file and location,
+// when it is used, and never built.
+TEST_F(BadContentTest, TemplateFieldsAreReadWhenFirstUsedAndStillReportTheirFaults) {
+    Write("templates/broken.json", "{\"name\": \"Broken\",\n \"layer\": \"high\"}");
+    const struct {
+        std::string spawn, fragment, deepFragment;
+    } cases[] = {
+        {"templates/broken.json",
+         "templates/broken.json: /layer: ", "failed to load (templates/broken.json: /layer: "},
+        {"templates/garbled.json", "templates/garbled.json: line 1",
+         "failed to load (templates/garbled.json: line 1"},
+        {"scenes/other.json", "is a scene, not a template", "is a scene, not a template"},
+    };
+    Write("templates/garbled.json", "{\"name\": ");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spawn);
+        const std::string file = "scenes/lazy-" + std::to_string(&c - cases) + ".json";
+        Write(file, ProbeScene(R"("spawn": ")" + c.spawn + R"(")"));
+        auto pf = rt::ContentLoader::Prepare(file);
+        ASSERT_NE(pf, nullptr) << rt::ContentLoader::LastError();
+        auto roots = rt::ContentLoader::Build(*pf);
+        ASSERT_EQ(roots.size(), 1u);
+        Probe* probe = roots[0]->GetComponent<Probe>();
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->spawn.asset.path, c.spawn);
+        const std::size_t logFrom = rt::Log::Count();
+        const std::size_t rootsBefore = engine_.roots().size();
+        EXPECT_EQ(rt::Instantiate(probe->spawn), nullptr);
+        EXPECT_EQ(engine_.roots().size(), rootsBefore) << "nothing half-built";
+        EXPECT_TRUE(rt::Log::Contains(c.fragment, logFrom)) << "no log line with '" << c.fragment << "'";
+        engine_.DestroyImmediate(roots[0]);
+
+        // A validator asks for the templates to be checked with the file: then the file is refused.
+        rt::ContentLoader::ClearCache();
+        rt::ContentLoader::SetDeepTemplateChecks(true);
+        EXPECT_EQ(rt::ContentLoader::Prepare(file), nullptr);
+        rt::ContentLoader::SetDeepTemplateChecks(false);
+        EXPECT_THAT(rt::ContentLoader::LastError(), StartsWith(file + ": /objects/0/components/0/spawn: "));
+        EXPECT_THAT(rt::ContentLoader::LastError(), HasSubstr(c.deepFragment));
+    }
+    // Mended, the same field builds its template.
+    Write("templates/broken.json", R"({"name": "Broken", "layer": 3})");
+    rt::Object* built = rt::Instantiate(rt::TemplateRef{{"templates/broken.json"}});
+    ASSERT_NE(built, nullptr) << rt::ContentLoader::LastError();
+    EXPECT_EQ(built->layer, 3);
 }
 
 TEST_F(BadContentTest, SceneLoadsOfUnusableFilesKeepTheRunningScene) {

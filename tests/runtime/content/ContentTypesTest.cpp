@@ -2,7 +2,10 @@
 // calls at start-up, so no scene can fail later with "unknown component type".
 #include "game/Registration.h"
 #include "runtime/Registration.h"
+#include "runtime/content/Assets.h"
+#include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
+#include "runtime/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -71,6 +74,27 @@ TEST(ContentTypes, EveryTypeNamedByContentIsRegisteredByTheStartUpRegistration) 
         EXPECT_NE(registry.Find(type), nullptr)
             << "'" << type << "' is named by " << *files.begin() << " (and " << files.size() - 1
             << " other files) but no registration function registers it";
+}
+
+// Scenes name most templates through template fields (the level scene its 200 levels and hints), which
+// the game reads only when it first builds one: checked here with the scenes, every one of them, so a
+// broken template fails the tests and not a player's level.
+TEST(ContentTypes, EverySceneChecksWithEveryTemplateItNames) {
+    rt::Log::SetEcho(false);
+    rt::RegisterRuntimeTypes(rt::Registry::Get());
+    game::RegisterGameTypes(rt::Registry::Get());
+    app::RegisterComponent_DemoBall(rt::Registry::Get());
+    app::RegisterComponent_DemoClock(rt::Registry::Get());
+    rt::SetContentRoot(QR_CONTENT_DIR);
+    rt::ContentLoader::ClearCache();
+    rt::ContentLoader::SetDeepTemplateChecks(true);
+    auto list = rt::LoadBuildList("scenes/build.json");
+    ASSERT_TRUE(list) << rt::ContentLoader::LastError();
+    ASSERT_FALSE(list->empty());
+    for (const auto& scene : *list)
+        EXPECT_NE(rt::ContentLoader::Prepare(scene.file), nullptr) << rt::ContentLoader::LastError();
+    rt::ContentLoader::SetDeepTemplateChecks(false);
+    rt::ContentLoader::ClearCache();
 }
 
 } // namespace
