@@ -49,6 +49,7 @@ struct SharedState {
     bool wheelIsOpen = false;
     bool soundDisabled = false; // the player's sound switch
     int adTimeToLoad = 50;      // seconds of the ad service's next pacing interval
+    int endlessReloads = 0;     // endless restarts since the last interstitial of their rule
 };
 
 // The scene flow's run-wide state: the app-wide objects are made once per run of the app, and the

@@ -15,6 +15,10 @@
 
 namespace game {
 
+namespace {
+constexpr float kAlarmSeconds = 2;
+}
+
 EndlessManager::EndlessManager() = default;
 EndlessManager::~EndlessManager() = default;
 
@@ -49,15 +53,26 @@ void EndlessManager::UpdateCoins() {
     label->text = std::to_string(coins.get());
 }
 
-// The endless run brings the missile alarm; until then there is nothing to show.
-void EndlessManager::EnableAlarm() {}
+void EndlessManager::EnableAlarm() {
+    if (!alarm) return;
+    alarm->SetActive(true);
+    // A second rocket within the 2 seconds keeps the warning up for another 2.
+    CancelInvoke("DisableAlarm");
+    Invoke("DisableAlarm", kAlarmSeconds, [this] { DisableAlarm(); });
+}
+
+void EndlessManager::DisableAlarm() {
+    if (alarm) alarm->SetActive(false);
+}
 
 RT_REGISTER_COMPONENT(EndlessManager, "EndlessManager") {
     t.Field("coinsText", &EndlessManager::coinsText);
     t.Field("currentCoins", &EndlessManager::currentCoins);
+    t.Field("alarm", &EndlessManager::alarm);
     t.Method("AddCoins", &EndlessManager::AddCoins);
     t.Method("UpdateCoins", &EndlessManager::UpdateCoins);
     t.Method("EnableAlarm", &EndlessManager::EnableAlarm);
+    t.Method("DisableAlarm", &EndlessManager::DisableAlarm);
     t.Inspect([](const EndlessManager& m, rt::Json& out) {
         out["coins"] = EndlessManager::coins.get();
         out["currentCoins"] = m.currentCoins;

@@ -18,6 +18,12 @@ RT_DECLARE_COMPONENT_REGISTRATION(buttonScreenPositionController);
 RT_DECLARE_COMPONENT_REGISTRATION(buttonScreenSizeController);
 RT_DECLARE_COMPONENT_REGISTRATION(fontSizeScreenController);
 RT_DECLARE_COMPONENT_REGISTRATION(CanvasSafeArea);
+RT_DECLARE_COMPONENT_REGISTRATION(EndlessRun);
+RT_DECLARE_COMPONENT_REGISTRATION(SpawnerScript);
+RT_DECLARE_COMPONENT_REGISTRATION(PipeDestroyerScript);
+RT_DECLARE_COMPONENT_REGISTRATION(EnableFollow);
+RT_DECLARE_COMPONENT_REGISTRATION(GameOverEndlessTrigger);
+RT_DECLARE_COMPONENT_REGISTRATION(idle);
 
 void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_LevelTableController(registry);
@@ -34,6 +40,12 @@ void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_buttonScreenSizeController(registry);
     RegisterComponent_fontSizeScreenController(registry);
     RegisterComponent_CanvasSafeArea(registry);
+    RegisterComponent_EndlessRun(registry);
+    RegisterComponent_SpawnerScript(registry);
+    RegisterComponent_PipeDestroyerScript(registry);
+    RegisterComponent_EnableFollow(registry);
+    RegisterComponent_GameOverEndlessTrigger(registry);
+    RegisterComponent_idle(registry);
 }
 
 } // namespace game

@@ -306,8 +306,7 @@ def main():
         "sandbox", "SANDBOX", "Draw anything, drop a vehicle and scrub the ride back and forth.", ORANGE)
     out[os.path.join(CONTENT, "scenes", "chaos.json")] = coming_soon(
         "chaos", "CHAOS", "The sandbox with wilder pieces to play with.", RED)
-    out[os.path.join(CONTENT, "scenes", "endless.json")] = coming_soon(
-        "endless", "ENDLESS", "Ride on over obstacles that never end.", PURPLE)
+    out[os.path.join(CONTENT, "scenes", "endless.json")] = __import__("make_endless_scene").endless_scene()
     out[os.path.join(CONTENT, "scenes", "build.json")] = {
         "scenes": [{"name": n, "file": f} for n, f in BUILD]}
     for path, doc in out.items():
