@@ -337,8 +337,8 @@ def world():
                                "coinsProbability": 1, "rocketProbability": 2, "topObstaclesProbability": 2,
                                "topObstaclesHeight": [0, 5.5, 0]}]}
     remover = {"name": "Remover", "position": [REMOVE_BEHIND, 0, 0],
-               "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [1, 60]},
-                              {"type": "PipeDestroyerScript"}]}
+               # No collider: the obstacles have no bodies, so the remover sweeps by position.
+               "components": [{"type": "PipeDestroyerScript"}]}
     track = {"name": "Track", "position": [0, 0, 0], "components": [], "children": [spawner, remover]}
     return [cam, start, follow, fall, track]
 

@@ -1,5 +1,6 @@
 #include "game/modes/endless/EndlessObstacles.h"
 
+#include "game/core/cameras/SmoothCamera.h"
 #include "game/core/mechanisms/HomingMissile.h"
 #include "game/modes/endless/EndlessRun.h"
 #include "runtime/anim/Animation.h"

@@ -159,16 +159,19 @@ TEST_F(SceneFlow, TheBackKeyInTheModesScreenClosesTheGridThenGoesToTheMenu) {
 }
 
 TEST_F(SceneFlow, TheBackKeyInThePlayScreensOpensAndClosesThePauseMenu) {
-    ASSERT_TRUE(Open("level"));
-    PressKey("escape");
-    EXPECT_TRUE(Find("PauseCanvas/PauseMenu")->activeSelf());
-    EXPECT_EQ(rt::Time::timeScale(), 0);
-    PressKey("escape");
-    EXPECT_FALSE(Find("PauseCanvas/PauseMenu")->activeSelf());
-    EXPECT_EQ(rt::Time::timeScale(), 1);
-    EXPECT_FALSE(engine.quitRequested());
+    for (const char* play : {"level", "endless"}) {
+        SCOPED_TRACE(play);
+        ASSERT_TRUE(Open(play));
+        PressKey("escape");
+        EXPECT_TRUE(Find("PauseCanvas/PauseMenu")->activeSelf());
+        EXPECT_EQ(rt::Time::timeScale(), 0);
+        PressKey("escape");
+        EXPECT_FALSE(Find("PauseCanvas/PauseMenu")->activeSelf());
+        EXPECT_EQ(rt::Time::timeScale(), 1);
+        EXPECT_FALSE(engine.quitRequested());
+    }
 
-    for (const char* soon : {"sandbox", "chaos", "endless"}) {
+    for (const char* soon : {"sandbox", "chaos"}) {
         SCOPED_TRACE(soon);
         ASSERT_TRUE(Open(soon));
         PressKey("escape");
