@@ -237,9 +237,13 @@ void EndlessRun::AddScore(int count) {
 }
 
 rt::Routine EndlessRun::ScoreRoutine() {
+    // Steps follow a fixed real-time schedule: a wait ends on the first frame after its time, so
+    // waiting a fresh 0.125 s each step would lose the overshoot (15 a second at 60 frames a second).
+    double next = rt::Time::unscaledTime();
     while (inGame) {
         if (rt::Time::timeScale() != 0 && Running()) AddScore(kScoreStep);
-        co_await rt::RealSeconds(kScoreInterval);
+        next += kScoreInterval;
+        co_await rt::RealSeconds(std::max(0.0, next - rt::Time::unscaledTime()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/platform/MainThreadQueue.h"
 #include "runtime/platform/ScriptedAdNetwork.h"
+#include "runtime/ui/Button.h"
 #include "runtime/ui/Text.h"
 #include "tests/game/modes/ShellWorld.h"
 
@@ -75,7 +76,7 @@ protected:
         rt::Object* o = engine.CreateObject("TestFloor");
         o->transform().SetPosition({480, kStartTop - 1, 0});
         auto* box = o->AddComponent<rt::BoxCollider2D>();
-        box->size = {1000, 2};
+        box->SetSize({1000, 2});
         engine.EndBatch();
     }
     // No obstacles (and so no gates, coins or rockets) from the spawner.
@@ -92,12 +93,13 @@ protected:
             f->SetEnabled(false);
         if (auto* rb = body()->GetComponent<rt::Rigidbody2D>()) rb->SetVelocity({0, 0});
     }
-    // The vehicle drops off the world: the fall zone ends the run.
+    // The vehicle's body meets the fall zone (wherever it is: the columns reach below the zone).
     void Fall() {
-        for (rt::Object* v : engine.FindObjectsWithTag("MainPlayer"))
-            v->transform().SetPosition({v->transform().position().x, -40, 0});
-        for (int i = 0; i < 60 && !run->gameOvered; ++i)
-            Frames(1);
+        auto* zone = Get<game::GameOverEndlessTrigger>("Fall");
+        auto* collider = body() ? body()->GetComponent<rt::Collider2D>() : nullptr;
+        ASSERT_TRUE(zone && collider);
+        zone->OnTriggerEnter2D(*collider);
+        Frames(1);
     }
     void WatchVideo() {
         net.DisplayShown();
@@ -155,15 +157,14 @@ TEST_F(Endless, BonusGatePaysFiftyOnceAndACoinPaysOnceIntoTheBalance) {
     Make("templates/endless/gate.json", {x + 8, kStartTop + 1.5f, 0});
     Make("templates/endless/coin.json", {x + 16, kStartTop + 1.5f, 0});
     const int coinsBefore = EndlessRun::coins.get();
-    int scoreBefore = run->currentScore;
-    for (int i = 0; i < 600 && bodyX() < x + 22; ++i)
+    const int scoreBefore = run->currentScore;
+    int frames = 0;
+    for (; frames < 600 && bodyX() < x + 22; ++frames)
         Frames(1);
     ASSERT_GT(bodyX(), x + 22);
     // The time score adds 16 a second; the gate adds exactly one 50 on top.
-    const int extra = (run->currentScore - scoreBefore) % 16;
-    EXPECT_GE(run->currentScore - scoreBefore, 50);
-    EXPECT_TRUE(extra == 50 % 16 || extra == (50 + 2) % 16 || extra == (50 - 2 + 16) % 16)
-        << "score grew by " << run->currentScore - scoreBefore;
+    const int timePoints = 16 * frames / 60;
+    EXPECT_NEAR(run->currentScore - scoreBefore - 50, timePoints, 4) << "over " << frames << " frames";
     EXPECT_EQ(EndlessRun::coins.get(), coinsBefore + 1);
     EXPECT_EQ(run->currentCoins, 1);
     EXPECT_EQ(prefs->GetInt("coins", -1), coinsBefore + 1);
@@ -173,8 +174,11 @@ TEST_F(Endless, BonusGatePaysFiftyOnceAndACoinPaysOnceIntoTheBalance) {
 TEST_F(Endless, FallOffersTheReviveForThreeSecondsThenTheEndScreen) {
     NoSpawns();
     TapAndStart();
-    Fall();
+    // Nothing spawned: the vehicle rides off the start platform into the fall zone.
+    for (int i = 0; i < 900 && !run->gameOvered; ++i)
+        Frames(1);
     ASSERT_TRUE(run->gameOvered);
+    EXPECT_LT(body()->transform().position().y, -12.0f);
     EXPECT_TRUE(run->isGameOver);
     EXPECT_TRUE(Shown("Canvas/Safe/SaveMe"));
     EXPECT_EQ(TextOf("Canvas/Safe/SaveMe/Card/Count"), "3");
@@ -274,9 +278,6 @@ TEST_F(Endless, ReviveWithAVideoPutsTheVehicleOnAPlatformAboveTheLastObstacle) {
     Frames(1);
     TapAndStart();
     Run(2.5f);
-    rt::Object* last = spawner()->lastSpawnedTransform.get();
-    ASSERT_NE(last, nullptr);
-    const rt::Vec3 p = last->transform().position();
     Fall();
     ASSERT_TRUE(run->isGameOver);
     Frames(70); // the readiness check makes the control usable
@@ -284,6 +285,9 @@ TEST_F(Endless, ReviveWithAVideoPutsTheVehicleOnAPlatformAboveTheLastObstacle) {
     run->SaveMe();
     run->SaveMe(); // a second press asks for nothing more
     EXPECT_EQ(net.CountCalls("ShowRewarded"), 1);
+    rt::Object* last = spawner()->lastSpawnedTransform.get();
+    ASSERT_NE(last, nullptr);
+    const rt::Vec3 p = last->transform().position();
     WatchVideo();
     EXPECT_TRUE(run->isRevived);
     EXPECT_TRUE(run->waiting());
@@ -362,6 +366,7 @@ TEST_F(Endless, StoredVehicleOutsideTheListOrNotOwnedRidesTheFirst) {
         EXPECT_EQ(context->player.currentChar, 0) << stored;
         EXPECT_EQ(prefs->GetInt("lastVehicle", -1), 0);
         EXPECT_NE(body(), nullptr);
+        Frames(1); // the replaced vehicle goes at the end of the frame
         EXPECT_EQ(engine.FindObjectsWithTag("MainPlayer").size(), 1u);
     }
     // Owned vehicles only: fresh install owns the sled alone; a claim adds the skate.
