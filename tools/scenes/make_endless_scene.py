@@ -219,7 +219,7 @@ def top_pipe():
 def gate():
     # A column with an arch over it; riding through the arch pays the bonus once.
     kids = column("Column", 5.0)
-    kids.append({"name": "Arch", "position": [0, 2.2, 0],
+    kids.append({"name": "Arch", "position": [0, 1.6, 0],
                  "components": [sprite((5.0, 6.2), picture=PIC + "gate.png", order=3)]})
     kids.append({"name": "Bonus", "position": [0, 1.6, 0],
                  "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [1.0, 5.0]},
@@ -308,19 +308,20 @@ def anims():
 # ---------------------------------------------------------------- scene
 
 def world():
-    cam = ui.camera("#DCE6F0", 10)
+    cam = ui.camera("#DCE6F0", 11)
     cam["position"] = [0, 0, -10]
     cam["components"] += [
-        {"type": "SmoothCamera", "enabled": False, "offset": [6, 2, 0], "sens": 3, "isClamp": True,
-         "minY": -2, "maxY": 8},
-        {"type": "ScreenSizeController"}]
+        # The follower centres the vehicle (an offset would add up every step).
+        {"type": "SmoothCamera", "enabled": False, "offset": [0, 0, 0], "sens": 3, "isClamp": True,
+         "minY": -2, "maxY": 8}]
     cam["children"] = [dict(flames("FireParticles", 120, 0.9, 70, 1, None), active=False, position=[0, -11, 10])]
-    start = {"name": "StartPlatform", "position": [-2, START_TOP - 5, 0],
-             "components": [{"type": "BoxCollider2D", "size": [28, 10], "friction": 0.6},
-                            sprite((28, 10), picture=PIC + "pipe.png", order=4)],
+    # Long enough to reach the first obstacle, made ahead of the vehicle when the run starts.
+    start = {"name": "StartPlatform", "position": [6, START_TOP - 5, 0],
+             "components": [{"type": "BoxCollider2D", "size": [44, 10], "friction": 0.6},
+                            sprite((44, 10), picture=PIC + "pipe.png", order=4)],
              "children": [{"name": "Cap", "position": [0, 4.7, 0],
-                           "components": [sprite((28.6, 0.7), picture=PIC + "cap.png", order=5)]}]}
-    follow = {"name": "StartZone", "position": [4, 0, 0],
+                           "components": [sprite((44.6, 0.7), picture=PIC + "cap.png", order=5)]}]}
+    follow = {"name": "StartZone", "position": [-2, 0, 0],
               "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [1, 30]},
                              {"type": "EnableFollow", "enableFollow": True, "enableSpawn": True, "enableScore": False}]}
     # Far wider than any run goes; a trigger, so it costs nothing where nothing is.
@@ -360,16 +361,17 @@ def hud(groups):
                                 {"type": "Outline", "effectColor": "#FFFFFF", "effectDistance": [6, -6]},
                                 {"type": "Animation", "clips": ["anim/endless_countdown.json"],
                                  "playAutomatically": False}]}
-    caption = {"name": "Caption", "components": [ui.rect((0, 170), (1200, 140)), ui.text("TAP TO START", 96, ui.INK),
-                                                 {"type": "Animation", "clips": ["anim/breathe.json"],
-                                                  "clip": "breathe", "playAutomatically": True}]}
-    hint = {"name": "Hint", "components": [ui.rect((0, 70), (1400, 70)),
+    hint = {"name": "Hint", "components": [ui.rect((0, -100), (1400, 70)),
                                            ui.text("Draw bridges between the columns. Mind the rockets!", 40,
                                                    "#4A5560")]}
+    caption = {"name": "Caption", "components": [ui.rect((0, 60), (1200, 140)), ui.text("TAP TO START", 96, ui.INK),
+                                                 {"type": "Animation", "clips": ["anim/breathe.json"],
+                                                  "clip": "breathe", "playAutomatically": True}],
+               "children": [hint]}
     tap = {"name": "TapToStart",
            "components": [ui.stretch(), {"type": "Image", "color": "#FFFFFF00", "raycastTarget": True},
                           {"type": "Button", "onClick": [call("TapToStart")], "pressedColor": [1, 1, 1, 1]}],
-           "children": [caption, hint]}
+           "children": [caption]}
     # The choice of vehicle: every vehicle has its button; the run makes only owned ones usable.
     ids = [v for g in ("daily", "level", "coin") for v in groups[g]]
     buttons = []
@@ -380,8 +382,9 @@ def hud(groups):
                                  children=[ui.image("Picture", (0, 0), (120, 96), "#FFFFFF", sprite=v["picture"])]))
     row_w = step * len(ids)
     choice = {"name": "VehicleChoice",
-              "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
-                              "anchoredPosition": [0, 140], "sizeDelta": [0, 200]},
+              # Under the score, clear of the track below.
+              "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                              "anchoredPosition": [0, -190], "sizeDelta": [-400, 200]},
                              {"type": "Image", "color": "#FFFFFFCC"}],
               "children": [ui.label("Head", "RIDE", 40, ui.INK, (40, 0), (160, 80), (0, 0.5)),
                            {"name": "Row",
@@ -475,7 +478,8 @@ def endless_scene():
         "startSound": "Sfx/start", "coinSound": "Sfx/coin", "fallSound": "Sfx/fall", "reviveSound": "Sfx/revive",
         "buttonSound": "Sfx/button"}]}
     objects = world() + [run, {"name": "LineCreator", "components": [{"type": "LineCreator", "state": 0,
-                                                                       "isLevel": False}]},
+                                                                       "isLevel": False,
+                                                                       "lineTemplate": "templates/lines/normal.json"}]},
                          {"name": "PencilForDraw", "template": "templates/pencil.json"}, sfx(), canvas]
     doc = add_calendar_and_pause({"objects": objects}, [vrow + "Vehicle%d" % i for i in range(len(groups["daily"]))])
     return doc

@@ -138,9 +138,14 @@ void EndlessRun::SetListenersForSelect() {
 void EndlessRun::ShowChosen() {
     const int chosen = GameContext::Current().player.currentChar;
     for (std::size_t i = 0; i < chooseVehicleImages.size(); ++i)
-        if (auto* b = chooseVehicleImages[i].get())
+        if (auto* b = chooseVehicleImages[i].get()) {
             if (auto* img = b->object().GetComponent<rt::ui::Image>())
                 img->color = static_cast<int>(i) == chosen ? chosenColor : notChosenColor;
+            // A vehicle not owned yet shows faded.
+            if (rt::Object* picture = b->object().FindChild("Picture"))
+                if (auto* img = picture->GetComponent<rt::ui::Image>())
+                    img->color.a = b->interactable ? 1.0f : 0.3f;
+        }
 }
 
 void EndlessRun::ChooseCar(int n) {
