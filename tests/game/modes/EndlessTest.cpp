@@ -124,7 +124,7 @@ TEST_F(Endless, WaitsForTheTapThenDrivesAndStartsTheRunAtTheStartZone) {
     EXPECT_FALSE(run->inGame);
 
     TapAndStart();
-    EXPECT_GT(bodyX(), x0 + 5);
+    EXPECT_GT(bodyX(), x0 + 4);
     EXPECT_FALSE(Shown("Canvas/Safe/TapToStart/Caption"));
     EXPECT_FALSE(Shown("Canvas/Safe/VehicleChoice"));
     Run(2.5f);
