@@ -399,17 +399,17 @@ def hud(groups):
                                           "children": buttons}]}]}
     choice["children"][0]["components"][0]["pivot"] = [0, 0.5]
     # The revive offer: a ring that empties each second around the count, the video button under it.
-    ring = ui.image("Ring", (0, 90), (300, 300), "#FFFFFF", sprite=PIC + "ring.png")
+    ring = ui.image("Ring", (0, 50), (300, 300), "#FFFFFF", sprite=PIC + "ring.png")
     ring["components"][1].update({"imageType": 1, "fillMethod": 2, "fillOrigin": 2, "fillAmount": 1})
     ring["components"].append({"type": "Animation", "clips": ["anim/endless_fill.json"], "playAutomatically": False})
-    keep = {"name": "Count", "components": [ui.rect((0, 90), (300, 300)), ui.text("3", 150, ui.INK)]}
-    revive = ui.button("Revive", (0, -170), (520, 140), ui.GREEN, "REVIVE", [call("SaveMe")], font=60,
+    keep = {"name": "Count", "components": [ui.rect((0, 50), (300, 300)), ui.text("3", 150, ui.INK)]}
+    revive = ui.button("Revive", (0, -210), (520, 140), ui.GREEN, "REVIVE", [call("SaveMe")], font=60,
                        picture="ui/icon_play.png",
                        children=[ui.image("AdBadge", (18, 18), (80, 50), ui.GOLD, (1, 1), pivot=(1, 1),
                                           children=[ui.label("Label", "AD", 30, ui.INK)])])
-    save_card = ui.shadowed({"name": "Card", "components": [ui.rect((0, 0), (760, 760)),
+    save_card = ui.shadowed({"name": "Card", "components": [ui.rect((0, 0), (760, 680)),
                                                            {"type": "Image", "color": "#FFFFFF"}],
-                             "children": [ui.label("Head", "SAVE ME?", 84, ui.INK, (0, 300), (700, 110)),
+                             "children": [ui.label("Head", "SAVE ME?", 84, ui.INK, (0, 260), (700, 110)),
                                           ring, keep, revive]})
     save_me = {"name": "SaveMe", "active": False, "components": [ui.stretch(), {"type": "Image", "color": ui.DIM}],
                "children": [save_card]}
