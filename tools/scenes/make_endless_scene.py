@@ -29,6 +29,8 @@ FALL_Y = -17.0
 # An obstacle's origin sits this far above its top surface, so a coin made at the origin is in reach
 # and a revived vehicle (origin + 1) lands on the platform (origin - 1) above the top.
 TOP_BELOW_ORIGIN = 1.5
+STONE = "#5E6A78"
+STONE_LIT = "#7C8896"
 SOUNDS = ["coin", "rocket_alarm", "explosion", "gate", "revive", "fall", "button", "start"]
 
 
@@ -61,17 +63,6 @@ def sprite(size, color="#FFFFFF", picture=None, order=5, shape=0):
 
 def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
-
-
-def picture_pipe(x, y, w=64, h=256):
-    # A column of stacked stone blocks with a lit left edge.
-    base = (86, 98, 112, 255)
-    light = (130, 144, 160, 255)
-    t = x / (w - 1)
-    c = mix(light, base, min(1.0, t * 1.6)) if t < 0.6 else mix(base, (60, 68, 80, 255), (t - 0.6) / 0.4)
-    if y % 32 < 3 or (x + (16 if (y // 32) % 2 else 0)) % 32 < 2:
-        c = (48, 54, 64, 255)
-    return c
 
 
 def picture_cap(x, y, w=96, h=24):
@@ -160,7 +151,6 @@ def cy_ring(n):
 
 
 PICTURES = {
-    "pipe.png": (64, 256, picture_pipe),
     "cap.png": (96, 24, picture_cap),
     "coin.png": (64, 64, picture_coin),
     "rocket.png": (32, 96, picture_rocket),
@@ -184,10 +174,14 @@ def write_pictures():
 def column(name, width, depth=22.0):
     """A standing column whose top is TOP_BELOW_ORIGIN under the origin, with a cap."""
     top = -TOP_BELOW_ORIGIN
+    # Flat colour with a lit edge: columns fill much of the screen, and a flat fill costs the software
+    # renderer far less per pixel than a picture.
     return [
         {"name": name, "position": [0, top - depth / 2, 0],
          "components": [{"type": "BoxCollider2D", "size": [width, depth], "friction": 0.6},
-                        sprite((width, depth), picture=PIC + "pipe.png", order=4)]},
+                        sprite((width, depth), STONE, order=4)],
+         "children": [{"name": "Lit", "position": [-width / 2 + 0.35, 0, 0],
+                       "components": [sprite((0.5, depth), STONE_LIT, order=4)]}]},
         {"name": "Cap", "position": [0, top - 0.3, 0],
          "components": [sprite((width + 0.6, 0.7), picture=PIC + "cap.png", order=5)]},
     ]
@@ -211,7 +205,9 @@ def top_pipe():
     return {"name": "TopPipe", "tag": "Pipe", "components": [],
             "children": [{"name": "Column", "position": [0, depth / 2, 0],
                           "components": [{"type": "BoxCollider2D", "size": [3.0, depth], "friction": 0.6},
-                                         sprite((3.0, depth), picture=PIC + "pipe.png", order=4)]},
+                                         sprite((3.0, depth), STONE, order=4)],
+                          "children": [{"name": "Lit", "position": [-1.15, 0, 0],
+                                        "components": [sprite((0.5, depth), STONE_LIT, order=4)]}]},
                          {"name": "Cap", "position": [0, 0.3, 0],
                           "components": [sprite((3.6, 0.7), picture=PIC + "cap.png", order=5)]}]}
 
@@ -318,7 +314,7 @@ def world():
     # Long enough to reach the first obstacle, made ahead of the vehicle when the run starts.
     start = {"name": "StartPlatform", "position": [6, START_TOP - 5, 0],
              "components": [{"type": "BoxCollider2D", "size": [44, 10], "friction": 0.6},
-                            sprite((44, 10), picture=PIC + "pipe.png", order=4)],
+                            sprite((44, 10), STONE, order=4)],
              "children": [{"name": "Cap", "position": [0, 4.7, 0],
                            "components": [sprite((44.6, 0.7), picture=PIC + "cap.png", order=5)]}]}
     follow = {"name": "StartZone", "position": [-2, 0, 0],

@@ -106,10 +106,11 @@ bool PipeDestroyerScript::Removable(const rt::Object& o) {
 }
 
 void PipeDestroyerScript::FixedUpdate() {
+    // What the spawner makes stands at the scene's top level: looking there spares a walk through
+    // every object (the HUD has hundreds) on every step.
     const float edge = transform().position().x;
-    for (const char* tag : {"Pipe", "Pipeblank"})
-        for (rt::Object* o : engine().FindObjectsWithTag(tag))
-            if (!o->IsDestroying() && o->transform().position().x < edge) engine().Destroy(o);
+    for (rt::Object* o : engine().roots())
+        if (Removable(*o) && !o->IsDestroying() && o->transform().position().x < edge) engine().Destroy(o);
 }
 
 void PipeDestroyerScript::OnTriggerEnter2D(rt::Collider2D& other) {
