@@ -7,7 +7,7 @@ the game's resident memory once a game minute.
 Each run is played as a player would: tap to start, then a stroke every second from under the
 vehicle to a level line above the columns ahead, so a run goes on for minutes (obstacles, coins,
 rockets and gates spawned and removed all along) until a rocket knocks the vehicle off; then the end
-screen's RETRY. Prints the samples, and the growth from minute 1 to the last minute."""
+screen's RETRY (closing the daily calendar when it is offered). Prints the samples, and the growth from minute 1 to the last minute."""
 import argparse
 import json
 import os
@@ -60,6 +60,10 @@ def main():
         end = start + int(args.minutes * 60 * FPS)
         samples, runs, next_sample = [], 0, start + 60 * FPS
         while True:
+            # The daily calendar offers its vehicle at every start until it is claimed: close it.
+            if game.ask(cmd="find", path="PauseCanvas/DailyReward").get("activeInHierarchy"):
+                game.ask(cmd="click", path="PauseCanvas/DailyReward/Card/Close")
+                game.ask(cmd="step", frames=2)
             game.ask(cmd="click", path="Canvas/Safe/TapToStart")
             runs += 1
             while True:
