@@ -3,6 +3,8 @@
 #include "game/economy/IdleCash.h"
 #include "game/economy/MultiplyVariables.h"
 #include "game/economy/PerksController.h"
+#include "game/services/SoundController.h"
+#include "runtime/audio/AudioSource.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
@@ -56,6 +58,8 @@ void EndlessManager::UpdateCoins() {
 void EndlessManager::EnableAlarm() {
     if (!alarm) return;
     alarm->SetActive(true);
+    if (!DisableSound::isDisabled)
+        if (auto* siren = alarm->GetComponent<rt::AudioSource>()) siren->Play();
     // A second rocket within the 2 seconds keeps the warning up for another 2.
     CancelInvoke("DisableAlarm");
     Invoke("DisableAlarm", kAlarmSeconds, [this] { DisableAlarm(); });

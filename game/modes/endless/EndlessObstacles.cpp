@@ -3,7 +3,9 @@
 #include "game/core/cameras/SmoothCamera.h"
 #include "game/core/mechanisms/HomingMissile.h"
 #include "game/modes/endless/EndlessRun.h"
+#include "game/services/SoundController.h"
 #include "runtime/anim/Animation.h"
+#include "runtime/audio/AudioSource.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -134,7 +136,11 @@ void EnableFollow::OnTriggerEnter2D(rt::Collider2D& other) {
     if (enableFollow)
         if (auto* f = run->follower.get()) f->SetEnabled(true);
     if (enableSpawn) run->StartGame();
-    if (enableScore) run->AddScore(kBonus);
+    if (enableScore) {
+        run->AddScore(kBonus);
+        if (!DisableSound::isDisabled)
+            if (auto* chime = GetComponent<rt::AudioSource>()) chime->Play();
+    }
 }
 
 RT_REGISTER_COMPONENT(EnableFollow, "EnableFollow") {
