@@ -6,6 +6,7 @@
 
 #include "game/Registration.h"
 #include "game/base/GameContext.h"
+#include "game/core/cameras/SmoothCamera.h"
 #include "game/modes/endless/EndlessObstacles.h"
 #include "game/modes/endless/EndlessRun.h"
 #include "runtime/Registration.h"
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -45,6 +47,7 @@ struct EndlessScreen {
     std::unique_ptr<rt::RenderContext> ctx;
     std::unique_ptr<rt::RenderSystem> render;
     rt::Handle<rt::Object> vehicle;
+    int spawned = 0;
     bool ok = false;
 
     EndlessScreen() {
@@ -61,6 +64,9 @@ struct EndlessScreen {
         events = std::make_unique<rt::ui::EventSystem>(engine);
         engine.AddSystem(events.get());
         engine.AddSystem(&physics);
+        // From the start: the render system meets the scene's camera and renderers as they are made.
+        render = std::make_unique<rt::RenderSystem>(ctx.get());
+        engine.AddSystem(render.get());
         auto list = rt::LoadBuildList("scenes/build.json");
         if (!list) return;
         engine.SetBuildList(*list);
@@ -71,18 +77,26 @@ struct EndlessScreen {
         auto* run = game::EndlessRun::instance.get();
         if (!run) return;
         run->TapToStart();
+        // What the start zone does when the vehicle rides through it (carried, it may jump the zone).
+        if (auto* follower = run->follower.get()) follower->SetEnabled(true);
         run->StartGame();
-        if (auto* checks = game::idle::instance.get()) checks->StopChecks();
+        // The carried vehicle has no speed of its own: the stall checks stay out of it.
+        if (auto* checks = game::idle::instance.get()) {
+            checks->minSpeed = -1;
+            checks->StopChecks();
+        }
         auto players = engine.FindObjectsWithTag("MainPlayer");
         if (players.empty()) return;
         vehicle = players.front();
-        // Ten minutes of the run, in larger steps and without drawing (the frame's cost is what is timed).
+        // Carried, not driven: its bodies follow the transform and feel no gravity.
+        for (auto* rb : vehicle->GetComponentsInChildren<rt::Rigidbody2D>())
+            rb->SetIsKinematic(true);
+        // Ten minutes of the run, in larger steps (the frame's cost is what is timed).
         for (double t = 0; t < kWarmUpSeconds; t += kWarmUpStep)
             Step(kWarmUpStep);
-        render = std::make_unique<rt::RenderSystem>(ctx.get());
-        engine.AddSystem(render.get());
         Step(kDt);
-        ok = vehicle && run->spawner && run->spawner->spawned > 100;
+        spawned = run->spawner ? run->spawner->spawned : 0;
+        ok = vehicle && spawned > 100 && render->renderersDrawn() > 0 && !run->gameOvered;
     }
     void Step(float dt) {
         if (rt::Object* v = vehicle.get()) {
@@ -106,7 +120,11 @@ struct EndlessScreen {
 void BM_EndlessFrame(benchmark::State& state) {
     EndlessScreen screen;
     if (!screen.ok) {
-        state.SkipWithError("the endless run could not be built or ran out");
+        const std::string why =
+            "the endless run could not be built or ran out (vehicle " +
+            std::string(screen.vehicle ? "alive" : "gone") + ", " + std::to_string(screen.spawned) +
+            " spawned, " + std::to_string(screen.render ? screen.render->renderersDrawn() : 0) + " drawn)";
+        state.SkipWithError(why.c_str());
         return;
     }
     for (auto _ : state)
