@@ -421,6 +421,9 @@ TEST_F(Endless, LongRunKeepsTheLiveObstaclesBounded) {
     idle::instance->StopChecks();
     rt::Object* vehicle = engine.FindObjectsWithTag("MainPlayer").front();
     auto* rb = body()->GetComponent<rt::Rigidbody2D>();
+    // Carried, not driven: the run goes on for the whole ten minutes.
+    for (auto* part : vehicle->GetComponentsInChildren<rt::Rigidbody2D>())
+        part->SetIsKinematic(true);
     // Ten minutes at 8 units a second, the vehicle carried along above the obstacles.
     std::size_t most = 0;
     for (int frame = 0; frame < 6000; ++frame) {
@@ -431,6 +434,7 @@ TEST_F(Endless, LongRunKeepsTheLiveObstaclesBounded) {
         most = std::max(most, engine.FindObjectsWithTag("Pipe").size() +
                                   engine.FindObjectsWithTag("Pipeblank").size());
     }
+    EXPECT_FALSE(run->gameOvered);
     EXPECT_GT(spawner()->spawned, 250);
     EXPECT_LE(most, 40u);
 }
