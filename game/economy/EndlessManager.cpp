@@ -3,6 +3,8 @@
 #include "game/economy/IdleCash.h"
 #include "game/economy/MultiplyVariables.h"
 #include "game/economy/PerksController.h"
+#include "game/services/SoundController.h"
+#include "runtime/audio/AudioSource.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
@@ -14,6 +16,10 @@
 #include <string>
 
 namespace game {
+
+namespace {
+constexpr float kAlarmSeconds = 2;
+}
 
 EndlessManager::EndlessManager() = default;
 EndlessManager::~EndlessManager() = default;
@@ -49,15 +55,28 @@ void EndlessManager::UpdateCoins() {
     label->text = std::to_string(coins.get());
 }
 
-// The endless run brings the missile alarm; until then there is nothing to show.
-void EndlessManager::EnableAlarm() {}
+void EndlessManager::EnableAlarm() {
+    if (!alarm) return;
+    alarm->SetActive(true);
+    if (!DisableSound::isDisabled)
+        if (auto* siren = alarm->GetComponent<rt::AudioSource>()) siren->Play();
+    // A second rocket within the 2 seconds keeps the warning up for another 2.
+    CancelInvoke("DisableAlarm");
+    Invoke("DisableAlarm", kAlarmSeconds, [this] { DisableAlarm(); });
+}
+
+void EndlessManager::DisableAlarm() {
+    if (alarm) alarm->SetActive(false);
+}
 
 RT_REGISTER_COMPONENT(EndlessManager, "EndlessManager") {
     t.Field("coinsText", &EndlessManager::coinsText);
     t.Field("currentCoins", &EndlessManager::currentCoins);
+    t.Field("alarm", &EndlessManager::alarm);
     t.Method("AddCoins", &EndlessManager::AddCoins);
     t.Method("UpdateCoins", &EndlessManager::UpdateCoins);
     t.Method("EnableAlarm", &EndlessManager::EnableAlarm);
+    t.Method("DisableAlarm", &EndlessManager::DisableAlarm);
     t.Inspect([](const EndlessManager& m, rt::Json& out) {
         out["coins"] = EndlessManager::coins.get();
         out["currentCoins"] = m.currentCoins;

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
-namespace rt::ui {
+namespace rt {
+class Object;
+namespace ui {
 class Text;
 }
+} // namespace rt
 
 namespace game {
 
@@ -16,9 +19,13 @@ class EndlessManager : public rt::Component {
 public:
     static inline InstanceSlot<EndlessManager> instance;
     static inline ContextField<&GameContext::wallet, &Wallet::coins> coins;
+    // Endless restarts since the last interstitial shown under the endless rule; kept across reloads.
+    static inline ContextField<&GameContext::shared, &SharedState::endlessReloads> reloadCount;
 
     int32_t currentCoins = 0;
     rt::Handle<rt::ui::Text> coinsText;
+    // The rocket warning, shown for 2 seconds whenever a rocket appears.
+    rt::Handle<rt::Object> alarm;
 
     EndlessManager();
     ~EndlessManager() override;
@@ -32,8 +39,9 @@ public:
     // One coin, no bonus, counted in currentCoins.
     void AddCoins();
     void UpdateCoins();
-    // Shows the missile alarm (the endless mode fills it in).
+    // Shows the rocket warning; it hides itself 2 seconds after the latest rocket.
     void EnableAlarm();
+    void DisableAlarm();
 };
 
 } // namespace game

@@ -27,6 +27,12 @@ RT_DECLARE_COMPONENT_REGISTRATION(LoadAudioData);
 RT_DECLARE_COMPONENT_REGISTRATION(SavingManager);
 RT_DECLARE_COMPONENT_REGISTRATION(MapLoad);
 RT_DECLARE_COMPONENT_REGISTRATION(LineManager);
+RT_DECLARE_COMPONENT_REGISTRATION(EndlessRun);
+RT_DECLARE_COMPONENT_REGISTRATION(SpawnerScript);
+RT_DECLARE_COMPONENT_REGISTRATION(PipeDestroyerScript);
+RT_DECLARE_COMPONENT_REGISTRATION(EnableFollow);
+RT_DECLARE_COMPONENT_REGISTRATION(GameOverEndlessTrigger);
+RT_DECLARE_COMPONENT_REGISTRATION(idle);
 
 void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_LevelTableController(registry);
@@ -51,6 +57,12 @@ void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_MapLoad(registry);
     RegisterComponent_LineManager(registry);
     SetSceneFadeStarter(&StartSceneFade);
+    RegisterComponent_EndlessRun(registry);
+    RegisterComponent_SpawnerScript(registry);
+    RegisterComponent_PipeDestroyerScript(registry);
+    RegisterComponent_EnableFollow(registry);
+    RegisterComponent_GameOverEndlessTrigger(registry);
+    RegisterComponent_idle(registry);
 }
 
 } // namespace game

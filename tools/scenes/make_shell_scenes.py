@@ -274,25 +274,6 @@ def modes():
     ] + services_ui.modes_objects()}
 
 
-def coming_soon(name, caption, line, color):
-    back = [call("Loader", "LoadScene", "Load", SCENE["modes"])]
-    card = shadowed({"name": "Card", "components": [rect((0, 20), (1100, 620)), {"type": "Image", "color": PANEL}],
-                     "children": [image("Band", (0, -20), (1100, 40), color, (0.5, 1), pivot=(0.5, 1)),
-                                  label("Head", caption, 110, color, (0, 150), (1000, 140)),
-                                  label("Soon", "COMING SOON", 60, INK, (0, 20), (1000, 90)),
-                                  dict(label("Line", line, 36, "#5A636C", (0, -80), (900, 110)),
-                                       components=[rect((0, -80), (900, 110)), dict(text(line, 36, "#5A636C"),
-                                                                                    wrap=True)]),
-                                  button("Back", (0, -215), (460, 130), INK, "BACK", back, font=52,
-                                         picture="ui/icon_back.png")]})
-    return {"objects": [
-        init(True, back), adapt_camera(camera()),
-        {"name": "Loader", "components": [{"type": "LoadScene"}]},
-        canvas([], [card]),
-        fader(),
-    ]}
-
-
 def main():
     out = {}
     templates = services()
@@ -307,12 +288,11 @@ def main():
     out[os.path.join(CONTENT, "scenes", "splash.json")] = splash()
     out[os.path.join(CONTENT, "scenes", "menu.json")] = shop_ui.add_to_menu(menu(), shop_ui.level_count())
     out[os.path.join(CONTENT, "scenes", "modes.json")] = modes()
-    out[os.path.join(CONTENT, "scenes", "endless.json")] = coming_soon(
-        "endless", "ENDLESS", "Ride on over obstacles that never end.", PURPLE)
+    out[os.path.join(CONTENT, "scenes", "endless.json")] = __import__("make_endless_scene").endless_scene()
     out[os.path.join(CONTENT, "scenes", "build.json")] = {
         "scenes": [{"name": n, "file": f} for n, f in BUILD]}
     out.update(__import__("make_sandbox_scenes").documents())  # the sandbox and chaos screens
-    for name in ("sandbox", "chaos"):
+    for name in ("sandbox", "chaos", "endless"):
         shop_ui.add_to_play_scene(out[os.path.join(CONTENT, "scenes", name + ".json")])
     progression_ui.extend(out)
     for path, doc in out.items():

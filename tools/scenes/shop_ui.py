@@ -358,7 +358,7 @@ def add_to_level(doc):
 
 
 def add_to_play_scene(doc):
-    """A free play screen (sandbox, chaos) with the chosen background behind its play field."""
+    """A play screen (sandbox, chaos, endless) with the chosen background behind its play field."""
     doc["objects"].insert(0, {"name": "ChosenBackground", "template": "templates/background.json"})
     return doc
 

@@ -159,7 +159,7 @@ TEST_F(SceneFlow, TheBackKeyInTheModesScreenClosesTheGridThenGoesToTheMenu) {
 }
 
 TEST_F(SceneFlow, TheBackKeyInThePlayScreensOpensAndClosesThePauseMenu) {
-    for (const char* play : {"level", "sandbox", "chaos"}) {
+    for (const char* play : {"level", "sandbox", "chaos", "endless"}) {
         SCOPED_TRACE(play);
         ASSERT_TRUE(Open(play));
         PressKey("escape");
@@ -168,15 +168,6 @@ TEST_F(SceneFlow, TheBackKeyInThePlayScreensOpensAndClosesThePauseMenu) {
         PressKey("escape");
         EXPECT_FALSE(Find("PauseCanvas/PauseMenu")->activeSelf());
         EXPECT_EQ(rt::Time::timeScale(), 1);
-        EXPECT_FALSE(engine.quitRequested());
-    }
-
-    for (const char* soon : {"endless"}) {
-        SCOPED_TRACE(soon);
-        ASSERT_TRUE(Open(soon));
-        PressKey("escape");
-        Run(0.6f);
-        EXPECT_EQ(engine.activeScene().name, "modes");
         EXPECT_FALSE(engine.quitRequested());
     }
 }
