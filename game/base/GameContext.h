@@ -48,7 +48,12 @@ struct SharedState {
     rt::Vec3 cameraTarget{};     // where the smoothed camera heads
     bool wheelWasOpened = false; // the lucky wheel was opened since the last Play
     bool wheelIsOpen = false;
-    int endlessReloads = 0; // endless restarts since the last interstitial of their rule
+    bool soundDisabled = false;      // the player's sound switch
+    int adTimeToLoad = 50;           // seconds of the ad service's next pacing interval
+    int acknowledgedVehicles = 0;    // the new-vehicles badge's owned count the player has seen
+    bool acknowledgedLoaded = false; // loaded from "carNotifyCount" in this run
+    float wheelSpeed = 1;            // the lucky wheel's speed as a share of its starting speed
+    int endlessReloads = 0;          // endless restarts since the last interstitial of their rule
 };
 
 // The scene flow's run-wide state: the app-wide objects are made once per run of the app, and the
