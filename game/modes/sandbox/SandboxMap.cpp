@@ -1,9 +1,11 @@
 #include "game/modes/sandbox/SandboxMap.h"
 
 #include "runtime/content/Codec.h"
+#include "runtime/content/ContentLoader.h"
 #include "runtime/core/Log.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace game::sandbox {
@@ -14,7 +16,14 @@ bool Finite(const rt::Vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+// A map file is outside input: a line nested deeper than any real record is refused before parsing.
+constexpr int kMaxLineNesting = 8;
+
 std::optional<Liner> ParseLiner(std::string_view line, std::string& why) {
+    if (rt::JsonNestedDeeperThan(line, kMaxLineNesting)) {
+        why = "nested too deep";
+        return std::nullopt;
+    }
     rt::Json j = rt::Json::parse(line.begin(), line.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         why = "not a JSON object";
@@ -47,7 +56,13 @@ std::optional<Liner> ParseLiner(std::string_view line, std::string& why) {
                 why = std::string("coordinate \"") + names[k] + "\" is not a number";
                 return std::nullopt;
             }
-            *parts[k] = it->get<float>();
+            // Converted only when it fits: a larger number has no float value.
+            const double d = it->get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+                why = std::string("coordinate \"") + names[k] + "\" is out of range";
+                return std::nullopt;
+            }
+            *parts[k] = static_cast<float>(d);
         }
         if (!Finite(v)) {
             why = "a position is not finite";

@@ -638,15 +638,17 @@ TEST(SandboxMaps, RecordsRoundTripAndDamagedOnesAreSkipped) {
         EXPECT_EQ(back.lines[k].positions, lines[k].positions) << "every float reads back as itself";
     }
     EXPECT_TRUE(game::sandbox::WriteMap({}).empty());
-    const auto mixed =
-        game::sandbox::ReadMap("{\"positions\":[{\"x\":1,\"y\":2e0,\"z\":0}],\"id\":\"normal\"}\r"
-                               "{\"positions\":[{\"x\":\"a\"}],\"id\":\"normal\"}\r\n"
-                               "{\"positions\":[{\"x\":1e999}],\"id\":\"normal\"}\n"
-                               "[1,2]\n\n"
-                               "{\"positions\":[],\"id\":\"right\"}",
-                               "t");
+    const auto mixed = game::sandbox::ReadMap(
+        "{\"positions\":[{\"x\":1,\"y\":2e0,\"z\":0}],\"id\":\"normal\"}\r"
+        "{\"positions\":[{\"x\":\"a\"}],\"id\":\"normal\"}\r\n"
+        "{\"positions\":[{\"x\":1e999}],\"id\":\"normal\"}\n"
+        "{\"positions\":[{\"y\":1e300}],\"id\":\"normal\"}\n" // a double, too big for a float
+        "[1,2]\n\n"
+        "{\"positions\":[],\"id\":\"right\"}\n" +
+            std::string(100000, '[') + "\n",
+        "t");
     EXPECT_EQ(mixed.lines.size(), 2u);
-    EXPECT_EQ(mixed.skipped, 3);
+    EXPECT_EQ(mixed.skipped, 5);
 }
 
 TEST_F(Sandbox, AKillDuringASaveKeepsAWholeMap) {
