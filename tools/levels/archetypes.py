@@ -20,8 +20,9 @@ def span(rng, table, tier):
 
 
 class Level:
-    def __init__(self, root):
+    def __init__(self, root, n=0):
         self.root = root
+        self.n = n  # the level's number: past the first twenty a straight stroke must not do
         self.blocks, self.polys, self.pits = [], [], []
         self.start = self.finish = None
         self.strokes = []  # each a list of control points, or ("smooth", points)
@@ -181,13 +182,21 @@ def bumps(rng, tier, L, theme, spiky=False):
         x += pw
     xr = x + pit
     yr = yl + rng.uniform(-0.5, 0.8)
+    if L.n > 20:
+        # One pillar stands up through the straight crossing: the stroke has to go over it.
+        k = len(tops) // 2
+        a, b, _ = tops[k]
+        t = (a + b) / 2
+        ty = yl + (yr - yl) * (t - xl + 0.5) / (xr - xl + 1.0) + rng.uniform(0.55, 0.7)
+        tops[k] = (a, b, ty)
+        L.blocks[k] = (a, b, BOTTOM, ty)
     L.blocks += [(-16, xl, BOTTOM, yl), (xr, 16, BOTTOM, yr)]
     L.pits.append((xl, xr))
     L.start = (-13, yl)
     finish_on(L, xr, 16, yr)
     # A straight run over the pillar tops; it never dips below them.
     pts = [(xl - 0.8, yl - 0.06)]
-    lift = 0.15
+    lift = 0.15 if L.n <= 20 else 0.3
     for a, b, ty in tops:
         t = (a + b) / 2
         base = yl + (yr - yl) * (t - xl) / (xr - xl)
@@ -229,12 +238,150 @@ def multi(rng, tier, L, theme):
                                  (x1 + down, ym + 0.06), (x1 + down + 0.6, ym + 0.06)]))
 
 
+# ---------------------------------------------------------------- after the first twenty levels
+# A player who has met the basics draws one straight stroke between the two platforms; from level 21
+# on every level asks for more: a shape around something, a ramp onto a kerb, a second stroke.
+
+KERB = 0.9  # too high to drive up without a ramp
+
+
+def block_under(L, x, y):
+    for b in L.blocks:
+        if b[0] <= x <= b[1] and abs(b[3] - y) < 0.05:
+            return b
+    return None
+
+
+def points_of(stroke):
+    return list(stroke[1]) if isinstance(stroke, tuple) else list(stroke)
+
+
+def kerb_start(L, w=1.2):
+    """A kerb at the edge the vehicle leaves from: the first stroke ramps up onto it from further back
+    and crosses from its top. Returns False where the start platform is too short for the ramp."""
+    sx, sy = L.start
+    b = block_under(L, sx, sy)
+    if not b:
+        return False
+    xe = b[1]
+    foot = xe - w
+    room = foot - (sx + 1.4)
+    h = min(KERB, 0.27 * (room - 0.4))
+    if h < 0.7:
+        return False
+    L.blocks.append((foot, xe, sy, sy + h))
+    pts = points_of(L.strokes[0])
+    x0 = max(sx + 1.4, foot - h / 0.27 - 0.4)
+    L.strokes[0] = ("smooth", [(x0, sy - 0.06), (foot - 0.1, sy + h + 0.25), (xe - 0.3, sy + h + 0.18)] + pts[1:])
+    return True
+
+
+def kerb_finish(L, w=1.4):
+    """A kerb at the edge of the landing: the last stroke has to reach its top, not the ground."""
+    fx, fy = L.finish
+    b = block_under(L, fx, fy)
+    if not b or fx - b[0] < w + 1.2:
+        return False
+    x0 = b[0]
+    pts = points_of(L.strokes[-1])
+    pts = [pts[0]] + [p for p in pts[1:-1] if p[0] < x0 - 1.0] + [pts[-1]]
+    px, py = pts[-2]
+    h = KERB
+    if (fy + h + 0.2 - py) / max(0.5, x0 - 0.3 - px) > 0.32:
+        h = 0.32 * (x0 - 0.3 - px) + py - fy - 0.2
+    if h < 0.7:
+        return False
+    L.blocks.append((x0, x0 + w, fy, fy + h))
+    L.strokes[-1] = ("smooth", pts[:-1] + [(x0 - 0.3, fy + h + 0.2), (x0 + w - 0.3, fy + h + 0.12)])
+    return True
+
+
+def crossing_line(L):
+    """The straight leg of the first stroke across the pit, as the hint draws it (its last point a
+    little higher): y at x."""
+    pts = points_of(L.strokes[0])
+    (xa, ya), (xb, yb) = pts[-2], pts[-1]
+    yb += 0.14
+    return lambda x: ya + (yb - ya) * (x - xa) / (xb - xa), (yb - ya) / (xb - xa)
+
+
+def planks_under_line(L, theme):
+    """The loose planks lie right under the crossing: a vehicle that drives onto them without the
+    line drops with them, and the line runs along their tops."""
+    xl, xr = L.pits[0]
+    line, slope = crossing_line(L)
+    L.mech = [m for m in L.mech if m["name"] != "Planks"]
+    L.mech.append(mech.planks("Planks", xl + 0.9, xr - 0.15, line, theme, slope=slope))
+
+
+def weights_on_line(L, theme):
+    """The rope weights hang down to the line: the vehicle has to push each one out of its way (they
+    are light enough for the lightest vehicle to swing them aside)."""
+    xl, xr = L.pits[0]
+    pts = points_of(L.strokes[-1])
+    ropes = [m for m in L.mech if m["name"].startswith("Rope")]
+    L.mech = [m for m in L.mech if not m["name"].startswith("Rope")]
+    for k, old in enumerate(ropes):
+        x = old["position"][0]
+        y_line = line_at(pts, x)
+        drop = 1.8
+        y_hook = min(6.9, y_line + 0.58 + drop)
+        L.mech.append(mech.weight(f"Rope{k + 1}", L.path(f"Rope{k + 1}"), x, y_hook, y_hook - y_line - 0.58, theme,
+                                  mass=0.6))
+
+
+def line_at(pts, x):
+    for (xa, ya), (xb, yb) in zip(pts, pts[1:]):
+        if xa <= x <= xb:
+            return ya + (yb - ya) * (x - xa) / (xb - xa)
+    return pts[-1][1]
+
+
+def gap_rock(rng, tier, L, theme):
+    """A gap with a rock standing in it up through the straight crossing: the stroke arches over it."""
+    w = span(rng, [(5.5, 6.5), (7.0, 8.5), (9.0, 10.5), (10.5, 11.5)], tier)
+    cx = rng.uniform(-1.5, 1.5)
+    xl, xr = cx - w / 2, cx + w / 2
+    yl = rng.uniform(-4.0, -1.0)
+    yr = yl + rng.uniform(-1.0, 0.4)
+    xm = (xl + xr) / 2 + rng.uniform(-0.5, 0.5)
+    y_naive = yl + (yr - yl) * (xm - xl + 0.5) / (w + 1.0)
+    top = y_naive + rng.uniform(0.55, 0.7)
+    L.blocks += [(-16, xl, BOTTOM, yl), (xm - 0.5, xm + 0.5, BOTTOM, top), (xr, 16, BOTTOM, yr)]
+    L.pits += [(xl, xm - 0.5), (xm + 0.5, xr)]
+    L.start = (-13, yl)
+    finish_on(L, xr, 16, yr)
+    back = max(1.2, min(2.5, (top + 0.32 - yl) / 0.28 - (xm - 0.9 - xl)))
+    L.strokes.append(("smooth", [(xl - back, yl - 0.06), (xm - 0.9, top + 0.32), (xm + 0.9, top + 0.32),
+                                 (xr + 0.8, yr + 0.08)]))
+
+
+def wall_pit(rng, tier, L, theme):
+    """A wall at the brink of a pit: the stroke climbs over the wall and glides down across the pit."""
+    h = span(rng, [(1.5, 2.1), (2.1, 2.7), (2.7, 3.2), (3.2, 3.4)], tier)
+    ww = rng.uniform(1.5, 2.5)
+    yg = rng.uniform(-5.0, -2.5)
+    up = h / MAX_CLIMB
+    down = h / 0.4
+    x0 = -10.5 + up + rng.uniform(0.3, 1.2)
+    x0 = min(x0, 14.0 - down - ww - 2.5)
+    x1 = x0 + ww
+    xq = x1 + down - 0.7
+    L.blocks += [(-16, x1, BOTTOM, yg), (x0, x1, yg, yg + h), (xq, 16, BOTTOM, yg)]
+    L.pits.append((x1, xq))
+    L.start = (-13, yg)
+    L.finish = (min(13.5, xq + 2.0), yg)
+    L.strokes.append(("smooth", [(x0 - up - 0.3, yg + 0.05), (x0 + 0.2, yg + h + 0.2), (x1 - 0.2, yg + h + 0.2),
+                                 (x1 + down, yg + 0.06), (x1 + down + 0.8, yg + 0.06)]))
+
+
 # ---------------------------------------------------------------- mechanism archetypes
 
 def over_bombs(rng, tier, L, theme, timed=False):
     """A gap, and bombs waiting on the landing: the stroke bridges the gap and carries on over them."""
     w = span(rng, [(4.0, 5.0), (5.0, 6.5), (6.5, 8.0), (8.0, 8.5)], tier)
-    xl = rng.uniform(-8.0, -6.0)
+    # Past level 20 the start platform has room for a ramp onto a kerb.
+    xl = rng.uniform(-8.0, -6.0) if L.n <= 20 else rng.uniform(-7.0, -5.5)
     xr = xl + w
     yl = rng.uniform(-4.0, -1.5)
     yr = yl + rng.uniform(-0.6, 0.3)
@@ -416,6 +563,10 @@ def finale(rng, tier, L, theme):
     L.kinds.update({"release on touch", "saw", "timed bomb"})
 
 
+# Levels past the first twenty whose crossing is a plain bridge get a kerb at one of its ends.
+KERB_FINISH = {"descent", "island", "hanging", "hanging_bombs", "valley_hover"}
+KERB_START = {"belt_trench", "bomb_gate", "crumbling", "saws", "finale", "over_bombs", "over_timed_bombs"}
+
 BASE = ["gap", "climb", "wall", "island", "descent", "tunnel", "bumps", "multi"]
 MECH = ["crumbling", "over_bombs", "tunnel_cutters", "saws", "hanging", "over_timed_bombs", "valley_hover",
         "belt_trench", "hanging_bombs", "bumps_spiky", "seesaw_gap", "bomb_gate"]
@@ -430,8 +581,20 @@ def build(kind, rng, tier, L, theme):
         "over_timed_bombs": lambda *a: over_bombs(*a, timed=True),
         "hanging_bombs": lambda *a: hanging(*a, bombs=True),
         "bumps_spiky": lambda *a: bumps(*a, spiky=True),
+        "gap_rock": gap_rock, "wall_pit": wall_pit,
     }
+    if L.n > 20:
+        kind = {"gap": "gap_rock", "wall": "wall_pit"}.get(kind, kind)
+    L.archetype = kind
     table[kind](rng, tier, L, theme)
+    if L.n > 20 and kind in KERB_FINISH:
+        kerb_finish(L) or kerb_start(L)
+    elif L.n > 20 and kind in KERB_START:
+        kerb_start(L) or kerb_finish(L)
+    if L.n > 20 and kind == "crumbling":
+        planks_under_line(L, theme)
+    if L.n > 20 and kind == "hanging":
+        weights_on_line(L, theme)
     if any(p for p in L.pits):
         L.kinds.add("fall-out zone")
     return L

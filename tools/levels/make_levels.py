@@ -95,10 +95,10 @@ def generated(n, variant):
     if n == LEVEL_COUNT:
         kind = "finale"
     rng = random.Random(n * 7919 + variant * 104729)
-    L = archetypes.Level(f"Level{n:03d}")
+    L = archetypes.Level(f"Level{n:03d}", n)
     archetypes.build(kind, rng, tier, L, theme_for(n))
     d = L.as_dict()
-    d["archetype"] = kind
+    d["archetype"] = L.archetype
     return d
 
 
