@@ -74,7 +74,7 @@ def climb(rng, tier, L, theme):
     L.start = (-13, yl)
     finish_on(L, xw, 16, yl + h)
     # The stroke reaches the ledge's height before its edge, so the corner never stands above it.
-    L.strokes.append(("smooth", [(xw - run - 0.4, yl + 0.05), (xw - 0.3, yl + h + 0.12), (xw + 1.2, yl + h + 0.1)]))
+    L.strokes.append(("smooth", [(xw - run - 0.4, yl + 0.05), (xw - 0.3, yl + h + 0.28), (xw + 1.2, yl + h + 0.2)]))
     return xw, yl, h
 
 
@@ -90,7 +90,7 @@ def wall(rng, tier, L, theme):
     L.blocks += [(-16, 16, BOTTOM, yg), (x0, x1, yg, yg + h)]
     L.start = (-13, yg)
     L.finish = (min(13.5, x1 + down + 1.8), yg)
-    L.strokes.append(("smooth", [(x0 - up - 0.3, yg + 0.05), (x0 + 0.2, yg + h + 0.2), (x1 - 0.2, yg + h + 0.2),
+    L.strokes.append(("smooth", [(x0 - up - 0.3, yg + 0.05), (x0 + 0.2, yg + h + 0.32), (x1 - 0.2, yg + h + 0.32),
                                  (x1 + down, yg + 0.06), (x1 + down + 0.8, yg + 0.06)]))
     return x0, x1, yg, h
 
@@ -123,6 +123,8 @@ def descent(rng, tier, L, theme):
     drop = span(rng, [(3.5, 4.5), (4.5, 5.5), (5.5, 6.5), (6.5, 7.0)], tier)
     yf = max(-6.5, yh - drop)
     w = span(rng, [(7.0, 8.5), (8.5, 10.0), (10.0, 11.5), (11.5, 12.0)], tier)
+    if L.n <= 20:
+        w += 1.5  # no kerb on the landing yet: the pit alone keeps the sled from jumping it
     xl = rng.uniform(-9.0, -7.0)
     xr = xl + w
     L.blocks += [(-16, xl, BOTTOM, yh), (xr, 16, BOTTOM, yf)]
@@ -160,8 +162,15 @@ def tunnel(rng, tier, L, theme, cutters=False):
     if cutters:
         L.mech.append(mech.spikes("CeilingSpikes", c0 + 0.1, c1 - 0.1, yc, theme, down=True, height=spike))
         L.kinds.add("cutter")
+        if L.n > 20:
+            # Spikes stand up under the bottom of the dip too: the line skims their points.
+            a, b = c0 + 0.9, c1 - 0.9
+            if b - a >= 0.5:
+                base = low - SKIM - 0.5
+                L.blocks.append((a, b, BOTTOM, base))
+                L.mech.append(mech.spikes("FloorSpikes", a, b, base, theme, height=0.5))
     L.strokes.append(("smooth", [(xl - 0.8, yl - 0.06), (xl + 0.3, yl - 0.3), (c0 - 0.2, low), (c1 + 0.2, low),
-                                 (xr - 0.3, yr - 0.05), (xr + 0.9, yr + 0.08)]))
+                                 (xr - 0.3, yr + 0.12), (xr + 0.9, yr + 0.15)]))
     return xl, xr, yl, yr, low
 
 
@@ -203,6 +212,11 @@ def bumps(rng, tier, L, theme, spiky=False):
         if ty + lift > base:
             pts += [(a - 0.6, ty + lift), (b + 0.6, ty + lift)]
     pts.append((xr + 0.8, yr + 0.08))
+    if spiky and L.n > 20:
+        # A spike stands on the raised pillar, its point just under the line over it.
+        a, b, ty = tops[len(tops) // 2]
+        m = (a + b) / 2
+        L.mech.append(mech.spikes("PillarSpike", m - 0.3, m + 0.3, ty, theme, height=0.3 - SKIM))
     if spiky:
         # Cutters hang from beams over the pillars, a head's room over the stroke: a stroke climbing
         # over the pillars instead of running along them would meet them.
@@ -234,7 +248,7 @@ def multi(rng, tier, L, theme):
     L.start = (-13, yl)
     L.finish = (min(14.0, x1 + down + 1.5), ym)
     L.strokes.append(bridge(xl, yl, xr, ym))
-    L.strokes.append(("smooth", [(x0 - up - 0.2, ym + 0.05), (x0 + 0.2, ym + h + 0.2), (x1 - 0.2, ym + h + 0.2),
+    L.strokes.append(("smooth", [(x0 - up - 0.2, ym + 0.05), (x0 + 0.2, ym + h + 0.32), (x1 - 0.2, ym + h + 0.32),
                                  (x1 + down, ym + 0.06), (x1 + down + 0.6, ym + 0.06)]))
 
 
@@ -276,7 +290,7 @@ def kerb_start(L, w=1.2):
     return True
 
 
-def kerb_finish(L, w=1.4):
+def kerb_finish(L, w=1.4, high=KERB):
     """A kerb at the edge of the landing: the last stroke has to reach its top, not the ground."""
     fx, fy = L.finish
     b = block_under(L, fx, fy)
@@ -286,7 +300,7 @@ def kerb_finish(L, w=1.4):
     pts = points_of(L.strokes[-1])
     pts = [pts[0]] + [p for p in pts[1:-1] if p[0] < x0 - 1.0] + [pts[-1]]
     px, py = pts[-2]
-    h = KERB
+    h = high
     if (fy + h + 0.2 - py) / max(0.5, x0 - 0.3 - px) > 0.32:
         h = 0.32 * (x0 - 0.3 - px) + py - fy - 0.2
     if h < 0.7:
@@ -337,6 +351,21 @@ def line_at(pts, x):
     return pts[-1][1]
 
 
+SKIM = 0.08  # how far under the hint's line a hazard it skims over reaches
+
+
+def saw_under_line(L, theme):
+    """A saw turns right under the middle of the crossing: the line has to run over its teeth, not
+    through them, and the vehicle rides over the blade."""
+    xl, xr = L.pits[0]
+    line, _ = crossing_line(L)
+    x = (xl + xr) / 2
+    radius = 0.6
+    y = line(x) - SKIM - radius
+    L.mech.append(mech.saw_post("ArmLow", x, -10.5, y, theme))
+    L.mech.append(mech.saw("SawLow", x, y, radius, theme, speed=6))
+
+
 def gap_rock(rng, tier, L, theme):
     """A gap with a rock standing in it up through the straight crossing: the stroke arches over it."""
     w = span(rng, [(5.5, 6.5), (7.0, 8.5), (9.0, 10.5), (10.5, 11.5)], tier)
@@ -371,7 +400,7 @@ def wall_pit(rng, tier, L, theme):
     L.pits.append((x1, xq))
     L.start = (-13, yg)
     L.finish = (min(13.5, xq + 2.0), yg)
-    L.strokes.append(("smooth", [(x0 - up - 0.3, yg + 0.05), (x0 + 0.2, yg + h + 0.2), (x1 - 0.2, yg + h + 0.2),
+    L.strokes.append(("smooth", [(x0 - up - 0.3, yg + 0.05), (x0 + 0.2, yg + h + 0.32), (x1 - 0.2, yg + h + 0.32),
                                  (x1 + down, yg + 0.06), (x1 + down + 0.8, yg + 0.06)]))
 
 
@@ -588,13 +617,16 @@ def build(kind, rng, tier, L, theme):
     L.archetype = kind
     table[kind](rng, tier, L, theme)
     if L.n > 20 and kind in KERB_FINISH:
-        kerb_finish(L) or kerb_start(L)
+        # A vehicle coming down from high up hops a low kerb: the descents get a higher one.
+        kerb_finish(L, high=1.4 if kind == "descent" else KERB) or kerb_start(L)
     elif L.n > 20 and kind in KERB_START:
         kerb_start(L) or kerb_finish(L)
     if L.n > 20 and kind == "crumbling":
         planks_under_line(L, theme)
     if L.n > 20 and kind == "hanging":
         weights_on_line(L, theme)
+    if L.n > 20 and kind == "saws":
+        saw_under_line(L, theme)
     if any(p for p in L.pits):
         L.kinds.add("fall-out zone")
     return L
