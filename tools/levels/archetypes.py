@@ -6,7 +6,12 @@ from one range to the next; the generator only varies the details inside a tier.
 
 Limits every builder keeps, so that every vehicle can ride the strokes: climbs no steeper than 0.32
 (about 18 degrees), 2.4 units of head room over a stroke, strokes start under the ground they leave
-and end just above the ground they reach."""
+and end just above the ground they reach.
+
+From level 21 on no level falls to one straight stroke between the two platforms (the validator's
+naive line): gaps get a rock to arch over, walls stand at a pit's brink, one pillar of a row stands up
+through the straight line, and plain bridges get a kerb at one end that a ramp has to reach. Loose
+planks, rope weights, saws and spikes sit where the hint's line meets them."""
 import mechanisms as mech
 from parts import BOTTOM, smooth
 
