@@ -16,6 +16,7 @@ import mechanisms as mech
 from parts import BOTTOM, smooth
 
 MAX_CLIMB = 0.30
+LEAD_OUT = 0.3  # a hint stroke ends this much higher than its last control point (make_levels.forgiving)
 HEAD_ROOM = 2.5
 
 
@@ -320,7 +321,7 @@ def crossing_line(L):
     little higher): y at x."""
     pts = points_of(L.strokes[0])
     (xa, ya), (xb, yb) = pts[-2], pts[-1]
-    yb += 0.14
+    yb += LEAD_OUT
     return lambda x: ya + (yb - ya) * (x - xa) / (xb - xa), (yb - ya) / (xb - xa)
 
 

@@ -103,7 +103,7 @@ def generated(n, variant):
 
 
 LEAD_IN = (0.7, 0.22)  # back and down from a stroke's first point
-LEAD_OUT = 0.3  # up from its last point
+LEAD_OUT = archetypes.LEAD_OUT  # up from its last point
 
 
 def forgiving(ctrl):
