@@ -6,11 +6,17 @@ from one range to the next; the generator only varies the details inside a tier.
 
 Limits every builder keeps, so that every vehicle can ride the strokes: climbs no steeper than 0.32
 (about 18 degrees), 2.4 units of head room over a stroke, strokes start under the ground they leave
-and end just above the ground they reach."""
+and end just above the ground they reach.
+
+From level 21 on no level falls to one straight stroke between the two platforms (the validator's
+naive line): gaps get a rock to arch over, walls stand at a pit's brink, one pillar of a row stands up
+through the straight line, and plain bridges get a kerb at one end that a ramp has to reach. Loose
+planks, rope weights, saws and spikes sit where the hint's line meets them."""
 import mechanisms as mech
 from parts import BOTTOM, smooth
 
 MAX_CLIMB = 0.30
+LEAD_OUT = 0.3  # a hint stroke ends this much higher than its last control point (make_levels.forgiving)
 HEAD_ROOM = 2.5
 
 
@@ -20,8 +26,9 @@ def span(rng, table, tier):
 
 
 class Level:
-    def __init__(self, root):
+    def __init__(self, root, n=0):
         self.root = root
+        self.n = n  # the level's number: past the first twenty a straight stroke must not do
         self.blocks, self.polys, self.pits = [], [], []
         self.start = self.finish = None
         self.strokes = []  # each a list of control points, or ("smooth", points)
@@ -73,7 +80,7 @@ def climb(rng, tier, L, theme):
     L.start = (-13, yl)
     finish_on(L, xw, 16, yl + h)
     # The stroke reaches the ledge's height before its edge, so the corner never stands above it.
-    L.strokes.append(("smooth", [(xw - run - 0.4, yl + 0.05), (xw - 0.3, yl + h + 0.12), (xw + 1.2, yl + h + 0.1)]))
+    L.strokes.append(("smooth", [(xw - run - 0.4, yl + 0.05), (xw - 0.3, yl + h + 0.28), (xw + 1.2, yl + h + 0.2)]))
     return xw, yl, h
 
 
@@ -89,7 +96,7 @@ def wall(rng, tier, L, theme):
     L.blocks += [(-16, 16, BOTTOM, yg), (x0, x1, yg, yg + h)]
     L.start = (-13, yg)
     L.finish = (min(13.5, x1 + down + 1.8), yg)
-    L.strokes.append(("smooth", [(x0 - up - 0.3, yg + 0.05), (x0 + 0.2, yg + h + 0.2), (x1 - 0.2, yg + h + 0.2),
+    L.strokes.append(("smooth", [(x0 - up - 0.3, yg + 0.05), (x0 + 0.2, yg + h + 0.32), (x1 - 0.2, yg + h + 0.32),
                                  (x1 + down, yg + 0.06), (x1 + down + 0.8, yg + 0.06)]))
     return x0, x1, yg, h
 
@@ -122,6 +129,8 @@ def descent(rng, tier, L, theme):
     drop = span(rng, [(3.5, 4.5), (4.5, 5.5), (5.5, 6.5), (6.5, 7.0)], tier)
     yf = max(-6.5, yh - drop)
     w = span(rng, [(7.0, 8.5), (8.5, 10.0), (10.0, 11.5), (11.5, 12.0)], tier)
+    if L.n <= 20:
+        w += 1.5  # no kerb on the landing yet: the pit alone keeps the sled from jumping it
     xl = rng.uniform(-9.0, -7.0)
     xr = xl + w
     L.blocks += [(-16, xl, BOTTOM, yh), (xr, 16, BOTTOM, yf)]
@@ -159,8 +168,15 @@ def tunnel(rng, tier, L, theme, cutters=False):
     if cutters:
         L.mech.append(mech.spikes("CeilingSpikes", c0 + 0.1, c1 - 0.1, yc, theme, down=True, height=spike))
         L.kinds.add("cutter")
+        if L.n > 20:
+            # Spikes stand up under the bottom of the dip too: the line skims their points.
+            a, b = c0 + 0.9, c1 - 0.9
+            if b - a >= 0.5:
+                base = low - SKIM - 0.5
+                L.blocks.append((a, b, BOTTOM, base))
+                L.mech.append(mech.spikes("FloorSpikes", a, b, base, theme, height=0.5))
     L.strokes.append(("smooth", [(xl - 0.8, yl - 0.06), (xl + 0.3, yl - 0.3), (c0 - 0.2, low), (c1 + 0.2, low),
-                                 (xr - 0.3, yr - 0.05), (xr + 0.9, yr + 0.08)]))
+                                 (xr - 0.3, yr + 0.12), (xr + 0.9, yr + 0.15)]))
     return xl, xr, yl, yr, low
 
 
@@ -181,19 +197,32 @@ def bumps(rng, tier, L, theme, spiky=False):
         x += pw
     xr = x + pit
     yr = yl + rng.uniform(-0.5, 0.8)
+    if L.n > 20:
+        # One pillar stands up through the straight crossing: the stroke has to go over it.
+        k = len(tops) // 2
+        a, b, _ = tops[k]
+        t = (a + b) / 2
+        ty = yl + (yr - yl) * (t - xl + 0.5) / (xr - xl + 1.0) + rng.uniform(0.55, 0.7)
+        tops[k] = (a, b, ty)
+        L.blocks[k] = (a, b, BOTTOM, ty)
     L.blocks += [(-16, xl, BOTTOM, yl), (xr, 16, BOTTOM, yr)]
     L.pits.append((xl, xr))
     L.start = (-13, yl)
     finish_on(L, xr, 16, yr)
     # A straight run over the pillar tops; it never dips below them.
     pts = [(xl - 0.8, yl - 0.06)]
-    lift = 0.15
+    lift = 0.15 if L.n <= 20 else 0.3
     for a, b, ty in tops:
         t = (a + b) / 2
         base = yl + (yr - yl) * (t - xl) / (xr - xl)
         if ty + lift > base:
             pts += [(a - 0.6, ty + lift), (b + 0.6, ty + lift)]
     pts.append((xr + 0.8, yr + 0.08))
+    if spiky and L.n > 20:
+        # A spike stands on the raised pillar, its point just under the line over it.
+        a, b, ty = tops[len(tops) // 2]
+        m = (a + b) / 2
+        L.mech.append(mech.spikes("PillarSpike", m - 0.3, m + 0.3, ty, theme, height=0.3 - SKIM))
     if spiky:
         # Cutters hang from beams over the pillars, a head's room over the stroke: a stroke climbing
         # over the pillars instead of running along them would meet them.
@@ -225,8 +254,160 @@ def multi(rng, tier, L, theme):
     L.start = (-13, yl)
     L.finish = (min(14.0, x1 + down + 1.5), ym)
     L.strokes.append(bridge(xl, yl, xr, ym))
-    L.strokes.append(("smooth", [(x0 - up - 0.2, ym + 0.05), (x0 + 0.2, ym + h + 0.2), (x1 - 0.2, ym + h + 0.2),
+    L.strokes.append(("smooth", [(x0 - up - 0.2, ym + 0.05), (x0 + 0.2, ym + h + 0.32), (x1 - 0.2, ym + h + 0.32),
                                  (x1 + down, ym + 0.06), (x1 + down + 0.6, ym + 0.06)]))
+
+
+# ---------------------------------------------------------------- after the first twenty levels
+# A player who has met the basics draws one straight stroke between the two platforms; from level 21
+# on every level asks for more: a shape around something, a ramp onto a kerb, a second stroke.
+
+KERB = 0.9  # too high to drive up without a ramp
+
+
+def block_under(L, x, y):
+    for b in L.blocks:
+        if b[0] <= x <= b[1] and abs(b[3] - y) < 0.05:
+            return b
+    return None
+
+
+def points_of(stroke):
+    return list(stroke[1]) if isinstance(stroke, tuple) else list(stroke)
+
+
+def kerb_start(L, w=1.2):
+    """A kerb at the edge the vehicle leaves from: the first stroke ramps up onto it from further back
+    and crosses from its top. Returns False where the start platform is too short for the ramp."""
+    sx, sy = L.start
+    b = block_under(L, sx, sy)
+    if not b:
+        return False
+    xe = b[1]
+    foot = xe - w
+    room = foot - (sx + 1.4)
+    h = min(KERB, 0.27 * (room - 0.4))
+    if h < 0.7:
+        return False
+    L.blocks.append((foot, xe, sy, sy + h))
+    pts = points_of(L.strokes[0])
+    x0 = max(sx + 1.4, foot - h / 0.27 - 0.4)
+    L.strokes[0] = ("smooth", [(x0, sy - 0.06), (foot - 0.1, sy + h + 0.25), (xe - 0.3, sy + h + 0.18)] + pts[1:])
+    return True
+
+
+def kerb_finish(L, w=1.4, high=KERB):
+    """A kerb at the edge of the landing: the last stroke has to reach its top, not the ground."""
+    fx, fy = L.finish
+    b = block_under(L, fx, fy)
+    if not b or fx - b[0] < w + 1.2:
+        return False
+    x0 = b[0]
+    pts = points_of(L.strokes[-1])
+    pts = [pts[0]] + [p for p in pts[1:-1] if p[0] < x0 - 1.0] + [pts[-1]]
+    px, py = pts[-2]
+    h = high
+    if (fy + h + 0.2 - py) / max(0.5, x0 - 0.3 - px) > 0.32:
+        h = 0.32 * (x0 - 0.3 - px) + py - fy - 0.2
+    if h < 0.7:
+        return False
+    L.blocks.append((x0, x0 + w, fy, fy + h))
+    L.strokes[-1] = ("smooth", pts[:-1] + [(x0 - 0.3, fy + h + 0.2), (x0 + w - 0.3, fy + h + 0.12)])
+    return True
+
+
+def crossing_line(L):
+    """The straight leg of the first stroke across the pit, as the hint draws it (its last point a
+    little higher): y at x."""
+    pts = points_of(L.strokes[0])
+    (xa, ya), (xb, yb) = pts[-2], pts[-1]
+    yb += LEAD_OUT
+    return lambda x: ya + (yb - ya) * (x - xa) / (xb - xa), (yb - ya) / (xb - xa)
+
+
+def planks_under_line(L, theme):
+    """The loose planks lie right under the crossing: a vehicle that drives onto them without the
+    line drops with them, and the line runs along their tops."""
+    xl, xr = L.pits[0]
+    line, slope = crossing_line(L)
+    L.mech = [m for m in L.mech if m["name"] != "Planks"]
+    L.mech.append(mech.planks("Planks", xl + 0.9, xr - 0.15, line, theme, slope=slope))
+
+
+def weights_on_line(L, theme):
+    """The rope weights hang down to the line: the vehicle has to push each one out of its way (they
+    are light enough for the lightest vehicle to swing them aside)."""
+    xl, xr = L.pits[0]
+    pts = points_of(L.strokes[-1])
+    ropes = [m for m in L.mech if m["name"].startswith("Rope")]
+    L.mech = [m for m in L.mech if not m["name"].startswith("Rope")]
+    for k, old in enumerate(ropes):
+        x = old["position"][0]
+        y_line = line_at(pts, x)
+        drop = 1.8
+        y_hook = min(6.9, y_line + 0.58 + drop)
+        L.mech.append(mech.weight(f"Rope{k + 1}", L.path(f"Rope{k + 1}"), x, y_hook, y_hook - y_line - 0.58, theme,
+                                  mass=0.6))
+
+
+def line_at(pts, x):
+    for (xa, ya), (xb, yb) in zip(pts, pts[1:]):
+        if xa <= x <= xb:
+            return ya + (yb - ya) * (x - xa) / (xb - xa)
+    return pts[-1][1]
+
+
+SKIM = 0.08  # how far under the hint's line a hazard it skims over reaches
+
+
+def saw_under_line(L, theme):
+    """A saw turns right under the middle of the crossing: the line has to run over its teeth, not
+    through them, and the vehicle rides over the blade."""
+    xl, xr = L.pits[0]
+    line, _ = crossing_line(L)
+    x = (xl + xr) / 2
+    radius = 0.6
+    y = line(x) - SKIM - radius
+    L.mech.append(mech.saw_post("ArmLow", x, -10.5, y, theme))
+    L.mech.append(mech.saw("SawLow", x, y, radius, theme, speed=6))
+
+
+def gap_rock(rng, tier, L, theme):
+    """A gap with a rock standing in it up through the straight crossing: the stroke arches over it."""
+    w = span(rng, [(5.5, 6.5), (7.0, 8.5), (9.0, 10.5), (10.5, 11.5)], tier)
+    cx = rng.uniform(-1.5, 1.5)
+    xl, xr = cx - w / 2, cx + w / 2
+    yl = rng.uniform(-4.0, -1.0)
+    yr = yl + rng.uniform(-1.0, 0.4)
+    xm = (xl + xr) / 2 + rng.uniform(-0.5, 0.5)
+    y_naive = yl + (yr - yl) * (xm - xl + 0.5) / (w + 1.0)
+    top = y_naive + rng.uniform(0.55, 0.7)
+    L.blocks += [(-16, xl, BOTTOM, yl), (xm - 0.5, xm + 0.5, BOTTOM, top), (xr, 16, BOTTOM, yr)]
+    L.pits += [(xl, xm - 0.5), (xm + 0.5, xr)]
+    L.start = (-13, yl)
+    finish_on(L, xr, 16, yr)
+    back = max(1.2, min(2.5, (top + 0.32 - yl) / 0.28 - (xm - 0.9 - xl)))
+    L.strokes.append(("smooth", [(xl - back, yl - 0.06), (xm - 0.9, top + 0.32), (xm + 0.9, top + 0.32),
+                                 (xr + 0.8, yr + 0.08)]))
+
+
+def wall_pit(rng, tier, L, theme):
+    """A wall at the brink of a pit: the stroke climbs over the wall and glides down across the pit."""
+    h = span(rng, [(1.5, 2.1), (2.1, 2.7), (2.7, 3.2), (3.2, 3.4)], tier)
+    ww = rng.uniform(1.5, 2.5)
+    yg = rng.uniform(-5.0, -2.5)
+    up = h / MAX_CLIMB
+    down = h / 0.4
+    x0 = -10.5 + up + rng.uniform(0.3, 1.2)
+    x0 = min(x0, 14.0 - down - ww - 2.5)
+    x1 = x0 + ww
+    xq = x1 + down - 0.7
+    L.blocks += [(-16, x1, BOTTOM, yg), (x0, x1, yg, yg + h), (xq, 16, BOTTOM, yg)]
+    L.pits.append((x1, xq))
+    L.start = (-13, yg)
+    L.finish = (min(13.5, xq + 2.0), yg)
+    L.strokes.append(("smooth", [(x0 - up - 0.3, yg + 0.05), (x0 + 0.2, yg + h + 0.32), (x1 - 0.2, yg + h + 0.32),
+                                 (x1 + down, yg + 0.06), (x1 + down + 0.8, yg + 0.06)]))
 
 
 # ---------------------------------------------------------------- mechanism archetypes
@@ -234,7 +415,8 @@ def multi(rng, tier, L, theme):
 def over_bombs(rng, tier, L, theme, timed=False):
     """A gap, and bombs waiting on the landing: the stroke bridges the gap and carries on over them."""
     w = span(rng, [(4.0, 5.0), (5.0, 6.5), (6.5, 8.0), (8.0, 8.5)], tier)
-    xl = rng.uniform(-8.0, -6.0)
+    # Past level 20 the start platform has room for a ramp onto a kerb.
+    xl = rng.uniform(-8.0, -6.0) if L.n <= 20 else rng.uniform(-7.0, -5.5)
     xr = xl + w
     yl = rng.uniform(-4.0, -1.5)
     yr = yl + rng.uniform(-0.6, 0.3)
@@ -416,6 +598,10 @@ def finale(rng, tier, L, theme):
     L.kinds.update({"release on touch", "saw", "timed bomb"})
 
 
+# Levels past the first twenty whose crossing is a plain bridge get a kerb at one of its ends.
+KERB_FINISH = {"descent", "island", "hanging", "hanging_bombs", "valley_hover"}
+KERB_START = {"belt_trench", "bomb_gate", "crumbling", "saws", "finale", "over_bombs", "over_timed_bombs"}
+
 BASE = ["gap", "climb", "wall", "island", "descent", "tunnel", "bumps", "multi"]
 MECH = ["crumbling", "over_bombs", "tunnel_cutters", "saws", "hanging", "over_timed_bombs", "valley_hover",
         "belt_trench", "hanging_bombs", "bumps_spiky", "seesaw_gap", "bomb_gate"]
@@ -430,8 +616,23 @@ def build(kind, rng, tier, L, theme):
         "over_timed_bombs": lambda *a: over_bombs(*a, timed=True),
         "hanging_bombs": lambda *a: hanging(*a, bombs=True),
         "bumps_spiky": lambda *a: bumps(*a, spiky=True),
+        "gap_rock": gap_rock, "wall_pit": wall_pit,
     }
+    if L.n > 20:
+        kind = {"gap": "gap_rock", "wall": "wall_pit"}.get(kind, kind)
+    L.archetype = kind
     table[kind](rng, tier, L, theme)
+    if L.n > 20 and kind in KERB_FINISH:
+        # A vehicle coming down from high up hops a low kerb: the descents get a higher one.
+        kerb_finish(L, high=1.4 if kind == "descent" else KERB) or kerb_start(L)
+    elif L.n > 20 and kind in KERB_START:
+        kerb_start(L) or kerb_finish(L)
+    if L.n > 20 and kind == "crumbling":
+        planks_under_line(L, theme)
+    if L.n > 20 and kind == "hanging":
+        weights_on_line(L, theme)
+    if L.n > 20 and kind == "saws":
+        saw_under_line(L, theme)
     if any(p for p in L.pits):
         L.kinds.add("fall-out zone")
     return L

@@ -39,7 +39,7 @@ LEVELS = [
     # 2: a ramp up onto a ledge.
     dict(blocks=[(-16, -3, BOTTOM, -4), (-3, 16, BOTTOM, -1)], pits=[],
          start=(-13, -4), finish=(10, -1),
-         strokes=[[(-11.0, -3.94), (-2.5, -0.82)]]),
+         strokes=[[(-11.0, -3.94), (-2.4, -0.7)]]),
     # 3: a wall to get over.
     dict(blocks=[(-16, 16, BOTTOM, -3), (-2, 1, -3, -1.5)], pits=[],
          start=(-13, -3), finish=(11, -3),
@@ -50,13 +50,13 @@ LEVELS = [
          strokes=[[(-5.8, -2.06), (3.8, -0.9)]]),
     # 5: a drop from a high start to a low finish across a pit.
     # (The run-up is short so that a fast vehicle cannot jump it without a line.)
-    dict(blocks=[(-16, -8, BOTTOM, 2), (1, 16, BOTTOM, -3)], pits=[(-8, 1)],
+    dict(blocks=[(-16, -8, BOTTOM, 2), (2.5, 16, BOTTOM, -3)], pits=[(-8, 2.5)],
          start=(-10.5, 2), finish=(10, -3),
-         strokes=[[(-8.8, 1.94), (-7.5, 1.72), (-6.0, 1.1), (-3.0, -0.6), (0.0, -2.3), (1.8, -2.9)]]),
+         strokes=[[(-8.8, 1.94), (-7.5, 1.72), (-6.0, 1.1), (-3.0, -0.5), (0.0, -2.0), (2.0, -2.8), (3.3, -2.9)]]),
     # 6: a gap and a climb: the far ledge is three metres up.
     dict(blocks=[(-16, -6, BOTTOM, -3), (2, 16, BOTTOM, 0)], pits=[(-6, 2)],
          start=(-13, -3), finish=(10, 0),
-         strokes=[("smooth", [(-7.4, -3.06), (1.8, 0.12), (3.2, 0.1)])]),
+         strokes=[("smooth", [(-7.4, -3.06), (1.8, 0.28), (3.2, 0.22)])]),
     # 7: a pit and then a wall: one stroke rising over both.
     dict(blocks=[(-16, -5, BOTTOM, -2), (0, 16, BOTTOM, -2), (5, 8, -2, -0.5)], pits=[(-5, 0)],
          start=(-12.5, -2), finish=(13, -2),
@@ -65,12 +65,12 @@ LEVELS = [
     # The ceiling is too low for a straight bridge: the rider's head would hit it.
     dict(blocks=[(-16, -6, BOTTOM, 1), (4, 16, BOTTOM, 0.5), (-3, 0, 2.0, 7.5)], pits=[(-6, 4)],
          start=(-13, 1), finish=(10, 0.5),
-         strokes=[[(-6.8, 0.94), (-4.6, 0.0), (-3.2, -0.4), (0.2, -0.4), (2.4, 0.15), (3.8, 0.56),
-                   (4.8, 0.62)]]),
+         strokes=[[(-6.8, 0.94), (-4.6, 0.0), (-3.2, -0.4), (0.2, -0.4), (2.4, 0.2), (3.8, 0.7),
+                   (4.8, 0.72)]]),
     # 9: two steps up: one stroke ramps up, runs along the first step and ramps up again.
     dict(blocks=[(-16, -4, BOTTOM, -4), (-4, 3, BOTTOM, -2), (3, 16, BOTTOM, 0)], pits=[],
          start=(-13, -4), finish=(10, 0),
-         strokes=[[(-10.5, -3.94), (-4.4, -1.98), (-3.4, -1.84), (-2.6, -1.84), (3.4, 0.12)]]),
+         strokes=[[(-10.5, -3.94), (-4.4, -1.84), (-3.4, -1.74), (-2.6, -1.74), (3.4, 0.26)]]),
     # 10: the red line: two pits with an island between them, each side a step higher.
     dict(blocks=[(-16, -6, BOTTOM, -3), (-1, 1.5, BOTTOM, -2), (5, 16, BOTTOM, -1)], pits=[(-6, -1), (1.5, 5)],
          start=(-13, -3), finish=(11, -1),
@@ -95,15 +95,15 @@ def generated(n, variant):
     if n == LEVEL_COUNT:
         kind = "finale"
     rng = random.Random(n * 7919 + variant * 104729)
-    L = archetypes.Level(f"Level{n:03d}")
+    L = archetypes.Level(f"Level{n:03d}", n)
     archetypes.build(kind, rng, tier, L, theme_for(n))
     d = L.as_dict()
-    d["archetype"] = kind
+    d["archetype"] = L.archetype
     return d
 
 
 LEAD_IN = (0.7, 0.22)  # back and down from a stroke's first point
-LEAD_OUT = 0.14  # up from its last point
+LEAD_OUT = archetypes.LEAD_OUT  # up from its last point
 
 
 def forgiving(ctrl):

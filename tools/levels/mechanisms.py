@@ -117,13 +117,17 @@ def saw_post(name, x, y_top, y_saw, theme):
             "components": [sprite(0, "#495057", 5, (0.16, abs(h)))]}
 
 
-def planks(name, x0, x1, y, theme, count=None):
-    """Loose bridge planks held in place until a vehicle touches them: then they fall."""
+def planks(name, x0, x1, y, theme, count=None, slope=None):
+    """Loose bridge planks held in place until a vehicle touches them: then they fall. With `slope`,
+    `y` gives the height of their tops at x and they lie along that slope."""
     count = count or max(2, round((x1 - x0) / 1.5))
     w = (x1 - x0) / count
     kids = []
     for i in range(count):
-        kids.append({"name": f"Plank{i + 1}", "position": [r(x0 + w * (i + 0.5)), r(y - 0.14), 0],
+        cx = x0 + w * (i + 0.5)
+        top = y(cx) - 0.05 if slope is not None else y
+        turn = {"rotation": r(math.degrees(math.atan(slope)))} if slope else {}
+        kids.append({"name": f"Plank{i + 1}", "position": [r(cx), r(top - 0.14), 0], **turn,
                      "components": [
                          {"type": "Rigidbody2D", "bodyType": 1, "mass": 1.0},
                          {"type": "BoxCollider2D", "size": [r(w - 0.08), 0.28], "friction": 0.6},
@@ -133,12 +137,12 @@ def planks(name, x0, x1, y, theme, count=None):
     return {"name": name, "position": [0, 0, 0], "children": kids}
 
 
-def weight(name, path, x, y_hook, drop, theme, radius=0.5, bomb_kind=None):
+def weight(name, path, x, y_hook, drop, theme, radius=0.5, bomb_kind=None, mass=2.0):
     """A weight hanging at rest on a rope from a hook at (x, y_hook). With `bomb_kind` the weight is a
     bomb (it blows up when a vehicle part touches it)."""
     wy = y_hook - drop
     comps = [
-        {"type": "Rigidbody2D", "mass": 2.0, "drag": 0.5, "angularDrag": 1.0},
+        {"type": "Rigidbody2D", "mass": mass, "drag": 0.5, "angularDrag": 1.0},
         {"type": "DistanceJoint2D", "autoConfigureConnectedAnchor": False, "connectedAnchor": [r(x), r(y_hook)],
          "anchor": [0, 0], "autoConfigureDistance": False, "distance": r(drop)},
         {"type": "Rope", "ropeShooter": path, "connect": path + "/Weight", "lineRenderer": path,

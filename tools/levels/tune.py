@@ -4,7 +4,7 @@ variant that vehicle 0 finishes with three stars and that the fewest vehicles fa
 each traced hint uses so the allowances follow it. Writes tools/levels/tuning.json, then the content
 and the level scene.
 
-  python3 tools/levels/tune.py [--levelcheck build/levels-debug/tools/levelcheck] [--rounds N]
+  python3 tools/levels/tune.py [--levelcheck build/levels-debug/tools/levelcheck] [--rounds N] [--jobs N]
                                [--vehicles all|0] [--max-fails K]
 
 Vehicles other than 0 play levels in a shuffled order in the game, so here each vehicle in turn is
@@ -63,9 +63,12 @@ def content_with_first(v, tmp):
     return d
 
 
+JOBS = 8
+
+
 def run(levelcheck, content, positions=None):
     """{position: (finished, stars, ink)} for vehicle 0 of that content folder."""
-    args = [levelcheck, "--vehicles", "0", "--jobs", "8", "--content", content]
+    args = [levelcheck, "--vehicles", "0", "--jobs", str(JOBS), "--content", content]
     if positions:
         args += ["--positions", f"{positions[0]}-{positions[1]}"]
     out = subprocess.run(args, capture_output=True, text=True).stdout
@@ -78,12 +81,15 @@ def run(levelcheck, content, positions=None):
 
 
 def main():
+    global JOBS
     ap = argparse.ArgumentParser()
     ap.add_argument("--levelcheck", default=os.path.join(ROOT, "build", "levels-debug", "tools", "levelcheck"))
     ap.add_argument("--rounds", type=int, default=6)
     ap.add_argument("--vehicles", default="all")
     ap.add_argument("--max-fails", type=int, default=0, help="vehicles allowed to fail a level")
+    ap.add_argument("--jobs", type=int, default=JOBS, help="validator workers")
     a = ap.parse_args()
+    JOBS = a.jobs
 
     tuning = json.load(open(TUNING)).get("levels", {}) if os.path.exists(TUNING) else {}
     best = {}  # level -> (fails, variant) of the best variant seen
