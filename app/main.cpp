@@ -5,10 +5,12 @@
 #include "game/base/PrefKeys.h"
 #include "game/economy/EndlessManager.h"
 #include "runtime/core/Log.h"
+#include "runtime/platform/Page.h"
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,20 @@ int SaveScreenshot(app::App& app, const std::string& path) {
     return 0;
 }
 
-// The window runs until closed, or for --frames frames; --screenshot saves its last frame.
+// A browser page drives the game through the same commands as --automation, and hides or shows it
+// as a phone does; on a desktop nothing calls these.
+void ConnectPage(app::App& app) {
+    auto driver = std::make_shared<app::AutomationDriver>(app);
+    rt::page::SetCommandHandler([driver](const std::string& line) {
+        return driver->Handle(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    });
+    rt::page::SetVisibilityHandler([&app](bool hidden) { app.engine().SendApplicationPause(hidden); });
+}
+
+// The window runs until closed, or for --frames frames; --screenshot saves its last frame. In a
+// browser page the loop belongs to the page and RunWindowed does not return.
 int RunWindow(app::App& app) {
+    ConnectPage(app);
     app.RunWindowed(app.options().frames);
     int status = app.options().screenshot ? SaveScreenshot(app, *app.options().screenshot) : 0;
     app.Quit();
