@@ -7,12 +7,13 @@ set(QR_CONTENT_DIR "/content")
 
 # <coroutine>, std::bit_cast and floating-point from_chars/to_chars, where the library lacks them.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/runtime/compat/web)
-# Coroutine symmetric transfer needs tail calls; the code uses exceptions. Only the coroutines' own
+# Coroutine symmetric transfer needs tail calls; the code uses exceptions, as wasm's own (JavaScript ones
+# would route every call that may throw through the page's script). Only the coroutines' own
 # (mandatory) tail calls are kept: clang 14 turns ordinary sibling calls into wasm tail calls that pass
 # structs by pointer into the caller's frame, which the tail call has already given up. clang 14 also
 # finds the coroutine types under std::experimental and warns that it will stop looking there.
-add_compile_options(-fexceptions -mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -mtail-call)
+add_compile_options(-fwasm-exceptions -mtail-call -fno-optimize-sibling-calls -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions -mtail-call)
 
 # Header-only JSON from the machine's own package, copied by scripts/web so no host header path is seen.
 if(NOT TARGET nlohmann_json::nlohmann_json)
