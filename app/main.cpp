@@ -6,6 +6,7 @@
 #include "game/economy/EndlessManager.h"
 #include "runtime/core/Log.h"
 #include "runtime/platform/Page.h"
+#include "runtime/window/FrameLoop.h"
 
 #include <cmath>
 #include <cstdio>
@@ -80,7 +81,13 @@ int main(int argc, char** argv) {
     }
     if (options.automation) rt::Log::SetEcho(false); // stdout carries the answers; the log is read by command
 
-    app::App app(options);
+    auto owned = std::make_unique<app::App>(options);
+    app::App& app = *owned;
+    // In a browser page the frame loop runs on after main has been unwound: the game must outlive it.
+    auto runWindow = [&owned](app::App& a) {
+        if (!rt::FrameLoopReturns()) (void)owned.release();
+        return RunWindow(a);
+    };
     if (!app.Init()) return app.dataFolderBusy() ? 2 : 1;
 
     bool windowed = false;
@@ -109,7 +116,7 @@ int main(int argc, char** argv) {
     if (options.demo && windowed) {
         app.engine().LoadScene("level");
         app.engine().ApplyPendingSceneLoad();
-        return RunWindow(app);
+        return runWindow(app);
     }
     if (options.demo) {
         int status = RunDemo(app);
@@ -121,7 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillrun: the first scene could not be loaded\n");
         return 1;
     }
-    if (windowed) return RunWindow(app);
+    if (windowed) return runWindow(app);
     int frames = options.frames.value_or(600);
     for (int i = 0; i < frames && !app.engine().quitRequested(); ++i)
         app.Frame();
