@@ -22,11 +22,11 @@
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/Text.h"
+#include "runtime/window/FrameLoop.h"
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
-#include <thread>
+#include <memory>
 
 namespace app {
 
@@ -248,36 +248,37 @@ bool App::InitRendering(bool windowed, std::string& error) {
 }
 
 void App::RunWindowed(std::optional<int> maxFrames) {
-    using Clock = std::chrono::steady_clock;
-    bool closed = false, paused = false;
-    rt::WindowEvents events;
-    events.quit = [&closed] { closed = true; };
-    events.pause = [this, &paused](bool p) {
-        if (p == paused) return;
-        paused = p;
+    // Held beyond this call: in a browser page the loop runs after it has returned to the page.
+    struct Loop {
+        bool closed = false, paused = false;
+        int frame = 0;
+        rt::WindowEvents events;
+    };
+    auto loop = std::make_shared<Loop>();
+    loop->events.quit = [l = loop.get()] { l->closed = true; };
+    loop->events.pause = [this, l = loop.get()](bool p) {
+        if (p == l->paused) return;
+        l->paused = p;
         engine_.SendApplicationPause(p);
     };
-    events.focus = [this](bool f) { engine_.SendApplicationFocus(f); };
-    auto last = Clock::now();
-    for (int frame = 0; !closed && !engine_.quitRequested() && (!maxFrames || frame < *maxFrames);) {
-        render_->PollEvents(events);
-        if (closed) break;
-        auto now = Clock::now();
-        if (paused) {
-            // Minimised: no frames; the time away does not count as one long frame.
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            last = Clock::now();
-            continue;
-        }
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
+    loop->events.focus = [this](bool f) { engine_.SendApplicationFocus(f); };
+    rt::RunFrameLoop([this, loop, maxFrames](float dt) {
+        if (loop->closed || engine_.quitRequested() || (maxFrames && loop->frame >= *maxFrames))
+            return rt::FrameStep::Stop;
+        render_->PollEvents(loop->events);
+        if (loop->closed) return rt::FrameStep::Stop;
+        // Minimised: no frames.
+        if (loop->paused) return rt::FrameStep::Asleep;
         engine_.Tick(dt);
-        ++frame;
-        // Renderers without vsync would spin: keep to about 120 frames a second.
-        auto spent = Clock::now() - now;
-        auto floor = std::chrono::microseconds(8333);
-        if (spent < floor) std::this_thread::sleep_for(floor - spent);
-    }
+        ++loop->frame;
+        return rt::FrameStep::Shown;
+    });
+}
+
+void App::SetDrawing(bool on) {
+    if (!renderSystem_) return;
+    engine_.RemoveSystem(renderSystem_.get());
+    if (on) engine_.AddSystem(renderSystem_.get());
 }
 
 void App::Quit() {

@@ -58,6 +58,8 @@ public:
     bool InitRendering(bool windowed, std::string& error);
     bool hasWindow() const { return render_ && render_->windowed(); }
     rt::RenderContext* renderContext() const { return render_.get(); }
+    // Drawing off: frames run input, behaviours and physics only (for timing the update alone).
+    void SetDrawing(bool on);
     // The windowed loop on real frame time until the window closes, the game quits or (when given)
     // maxFrames frames have been shown.
     void RunWindowed(std::optional<int> maxFrames = std::nullopt);

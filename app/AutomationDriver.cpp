@@ -1,4 +1,5 @@
 #include "app/AutomationDriver.h"
+#include "app/UpdateTiming.h"
 
 #include "runtime/platform/UrlOpener.h"
 
@@ -245,6 +246,7 @@ json AutomationDriver::Dispatch(const json& cmd) {
         return ObjectState(*o);
     }
     if (name == "query") return Query(cmd);
+    if (name == "updatetiming") return UpdateTiming(cmd);
     if (name == "prefs") {
         json all = json::object();
         for (auto& [k, v] : app_.prefs().All())
@@ -366,6 +368,14 @@ json AutomationDriver::Load(const json& cmd) {
     app_.Frame();
     return {{"scene", {{"index", engine.activeScene().index}, {"name", engine.activeScene().name}}},
             {"frame", engine.time().frameCount}};
+}
+
+json AutomationDriver::UpdateTiming(const json& cmd) {
+    json answer = MeasureLevelUpdate(app_, OptionalInt(cmd, "pieces", 2000, 0, 50000),
+                                     OptionalInt(cmd, "frames", 120, 1, 10000),
+                                     OptionalInt(cmd, "repetitions", 5, 1, 50));
+    if (answer.is_null()) Fail("the level scene could not be set up for timing");
+    return answer;
 }
 
 json AutomationDriver::Pointer(const json& cmd) {

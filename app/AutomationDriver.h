@@ -34,6 +34,7 @@ private:
     nlohmann::json Call(const nlohmann::json& cmd);
     nlohmann::json Query(const nlohmann::json& cmd);
     nlohmann::json SetPref(const nlohmann::json& cmd);
+    nlohmann::json UpdateTiming(const nlohmann::json& cmd);
     void Step(int frames);
 
     App& app_;

@@ -5,10 +5,13 @@
 #include "game/base/PrefKeys.h"
 #include "game/economy/EndlessManager.h"
 #include "runtime/core/Log.h"
+#include "runtime/platform/Page.h"
+#include "runtime/window/FrameLoop.h"
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +45,20 @@ int SaveScreenshot(app::App& app, const std::string& path) {
     return 0;
 }
 
-// The window runs until closed, or for --frames frames; --screenshot saves its last frame.
+// A browser page drives the game through the same commands as --automation, and hides or shows it
+// as a phone does; on a desktop nothing calls these.
+void ConnectPage(app::App& app) {
+    auto driver = std::make_shared<app::AutomationDriver>(app);
+    rt::page::SetCommandHandler([driver](const std::string& line) {
+        return driver->Handle(line).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    });
+    rt::page::SetVisibilityHandler([&app](bool hidden) { app.engine().SendApplicationPause(hidden); });
+}
+
+// The window runs until closed, or for --frames frames; --screenshot saves its last frame. In a
+// browser page the loop belongs to the page and RunWindowed does not return.
 int RunWindow(app::App& app) {
+    ConnectPage(app);
     app.RunWindowed(app.options().frames);
     int status = app.options().screenshot ? SaveScreenshot(app, *app.options().screenshot) : 0;
     app.Quit();
@@ -66,7 +81,13 @@ int main(int argc, char** argv) {
     }
     if (options.automation) rt::Log::SetEcho(false); // stdout carries the answers; the log is read by command
 
-    app::App app(options);
+    auto owned = std::make_unique<app::App>(options);
+    app::App& app = *owned;
+    // In a browser page the frame loop runs on after main has been unwound: the game must outlive it.
+    auto runWindow = [&owned](app::App& a) {
+        if (!rt::FrameLoopReturns()) (void)owned.release();
+        return RunWindow(a);
+    };
     if (!app.Init()) return app.dataFolderBusy() ? 2 : 1;
 
     bool windowed = false;
@@ -95,7 +116,7 @@ int main(int argc, char** argv) {
     if (options.demo && windowed) {
         app.engine().LoadScene("level");
         app.engine().ApplyPendingSceneLoad();
-        return RunWindow(app);
+        return runWindow(app);
     }
     if (options.demo) {
         int status = RunDemo(app);
@@ -107,7 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillrun: the first scene could not be loaded\n");
         return 1;
     }
-    if (windowed) return RunWindow(app);
+    if (windowed) return runWindow(app);
     int frames = options.frames.value_or(600);
     for (int i = 0; i < frames && !app.engine().quitRequested(); ++i)
         app.Frame();

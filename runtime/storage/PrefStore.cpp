@@ -1,6 +1,7 @@
 #include "runtime/storage/PrefStore.h"
 
 #include "runtime/core/Log.h"
+#include "runtime/storage/DataSync.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 #include <vector>
 
 namespace rt {
@@ -136,8 +138,14 @@ bool PathTaken(const fs::path& p) {
 
 // Renames without replacing an existing file, so a damaged store moved aside earlier is never lost.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#else
+    // Without renameat2: a hard link fails on an existing name, then the old name goes.
+    if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0 ? 0 : errno;
+    if (errno == EEXIST) return errno;
+#endif
     // The file system cannot do it atomically; the caller already checked the name is free.
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
@@ -584,6 +592,7 @@ bool PrefStore::Flush() {
     clearAll_ = false;
     if (failing_) Log::Info("Preferences saved to " + file_.string() + " again");
     failing_ = false;
+    DataFolderChanged();
     return true;
 }
 

@@ -343,6 +343,29 @@ TEST_F(Automation, TimeFollowsFrames) {
     EXPECT_EQ(Quit(), 0);
 }
 
+TEST_F(Automation, UpdateTimingTimesTheLevelWithADrawingAndDrawsAgainAfter) {
+    Start();
+    json t = Ask({{"cmd", "updatetiming"}, {"pieces", 300}, {"frames", 10}, {"repetitions", 3}});
+    ASSERT_TRUE(Ok(t)) << t.dump();
+    EXPECT_EQ(t["pieces"], 300);
+    EXPECT_EQ(t["frames"], 10);
+    ASSERT_EQ(t["samples"].size(), 3u);
+    for (auto& ms : t["samples"])
+        EXPECT_GT(ms.get<double>(), 0.0);
+    EXPECT_GT(t["msPerFrame"].get<double>(), 0.0);
+    EXPECT_EQ(Ask({{"cmd", "time"}})["scene"]["name"], "level");
+    // Drawing is back on: a screenshot of the next frame has pixels to write.
+    TempDir shots;
+    const std::string png = shots.str() + "/after.png";
+    ASSERT_TRUE(Ok(Ask({{"cmd", "step"}, {"frames", 1}})));
+    ASSERT_TRUE(Ok(Ask({{"cmd", "screenshot"}, {"path", png}})));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+
+    EXPECT_TRUE(Refused(Ask({{"cmd", "updatetiming"}, {"frames", 0}}), "\"frames\""));
+    EXPECT_TRUE(Refused(Ask({{"cmd", "updatetiming"}, {"pieces", -1}}), "\"pieces\""));
+    EXPECT_EQ(Quit(), 0);
+}
+
 TEST_F(Automation, MalformedLinesAreAnsweredAndTheDriverGoesOn) {
     Start();
     const struct {
