@@ -21,7 +21,9 @@
 
 namespace qrtest {
 
-inline constexpr int kGuardMs = 120000;
+// A hang guard, not a time limit: the sanitizer build on two busy cores plays 20 s of a level in about
+// 90 s, so the guard sits at the test's own timeout.
+inline constexpr int kGuardMs = 300000;
 
 class TempDir {
 public:
