@@ -3,11 +3,9 @@
 // start finds the hour's coins in the idle chest.
 #include <gtest/gtest.h>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/DriverScript.h"
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,40 +16,12 @@ using qrtest::TempDir;
 
 constexpr const char* kAds = "init=0,load=0,fill=1,fail=0,rewarded=3,interstitial=1";
 
-// One run of the app with `args`, the commands on stdin; one answer per command.
+// One run of the app with `args`; one answer per command.
 std::vector<json> Drive(const TempDir& dir, const std::string& args, const std::vector<json>& commands) {
-    auto in = dir.path() / "commands.txt";
-    {
-        std::ofstream f(in);
-        for (auto& c : commands)
-            f << c.dump() << "\n";
-        f << R"({"cmd":"quit"})"
-          << "\n";
-    }
-    std::string cmd = std::string("'") + QR_APP_BINARY + "' --automation --headless --seed 7 --data-dir '" +
-                      (dir.path() / "data").string() + "' --ads " + kAds + " " + args + " < '" + in.string() +
-                      "' 2>/dev/null";
-    std::vector<json> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p)) != EOF) {
-        if (ch != '\n') {
-            line += static_cast<char>(ch);
-            continue;
-        }
-        out.push_back(json::parse(line, nullptr, false));
-        line.clear();
-    }
-    pclose(p);
-    return out;
+    return qrtest::DriveApp(dir, std::string("--headless --seed 7 --ads ") + kAds + " " + args, commands);
 }
 
-json Cmd(const char* name, json fields = json::object()) {
-    fields["cmd"] = name;
-    return fields;
-}
+using qrtest::Cmd;
 
 json Call(const char* method) {
     return Cmd("call", {{"path", "LevelManager"}, {"component", "Level_manager"}, {"method", method}});

@@ -2,12 +2,10 @@
 // one closed early does not, and the ad service outlives scene loads.
 #include <gtest/gtest.h>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/DriverScript.h"
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -19,41 +17,12 @@ namespace {
 using nlohmann::json;
 using qrtest::TempDir;
 
-// Runs the app with the commands on stdin; one answer per command.
+// Runs the app with the ad network's settings `ads`; one answer per command.
 std::vector<json> Drive(const TempDir& dir, const std::string& ads, const std::vector<json>& commands) {
-    auto in = dir.path() / "commands.txt";
-    {
-        std::ofstream f(in);
-        for (auto& c : commands)
-            f << c.dump() << "\n";
-        f << R"({"cmd":"quit"})"
-          << "\n";
-    }
-    std::string cmd = std::string("'") + QR_APP_BINARY +
-                      "' --automation --ad-button --scene showcase --seed 7 --data-dir '" +
-                      (dir.path() / "data").string() + "' --ads " + ads + " < '" + in.string() +
-                      "' 2>/dev/null";
-    std::vector<json> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p)) != EOF) {
-        if (ch != '\n') {
-            line += static_cast<char>(ch);
-            continue;
-        }
-        out.push_back(json::parse(line, nullptr, false));
-        line.clear();
-    }
-    pclose(p);
-    return out;
+    return qrtest::DriveApp(dir, "--ad-button --scene showcase --seed 7 --ads " + ads, commands);
 }
 
-json Cmd(const char* name, json fields = json::object()) {
-    fields["cmd"] = name;
-    return fields;
-}
+using qrtest::Cmd;
 
 int CountLines(const json& logAnswer, const std::string& text) {
     int n = 0;

@@ -2,11 +2,9 @@
 // spun and collected; what analytics, the notification scheduler and the URL opener report.
 #include <gtest/gtest.h>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/DriverScript.h"
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,39 +14,11 @@ using nlohmann::json;
 using qrtest::TempDir;
 
 std::vector<json> Drive(const TempDir& dir, const std::vector<json>& commands) {
-    auto in = dir.path() / "commands.txt";
-    {
-        std::ofstream f(in);
-        for (auto& c : commands)
-            f << c.dump() << "\n";
-        f << R"({"cmd":"quit"})"
-          << "\n";
-    }
-    std::string cmd = std::string("'") + QR_APP_BINARY + "' --automation --headless --seed 5 --data-dir '" +
-                      (dir.path() / "data").string() +
-                      "' --ads init=0,load=0,fill=1,fail=0,rewarded=1 --remote latency=0 < '" + in.string() +
-                      "' 2>/dev/null";
-    std::vector<json> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::string line;
-    int ch;
-    while ((ch = std::fgetc(p)) != EOF) {
-        if (ch != '\n') {
-            line += static_cast<char>(ch);
-            continue;
-        }
-        out.push_back(json::parse(line, nullptr, false));
-        line.clear();
-    }
-    pclose(p);
-    return out;
+    return qrtest::DriveApp(
+        dir, "--headless --seed 5 --ads init=0,load=0,fill=1,fail=0,rewarded=1 --remote latency=0", commands);
 }
 
-json Cmd(const char* name, json fields = json::object()) {
-    fields["cmd"] = name;
-    return fields;
-}
+using qrtest::Cmd;
 
 TEST(ServicesEndToEnd, TheWheelOpensForAVideoAndItsPrizeIsPaidOnceCollected) {
     TempDir dir;
