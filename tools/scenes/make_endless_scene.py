@@ -344,7 +344,7 @@ def hud(groups):
     safe = "Canvas/Safe/"
     coins = ui.image("Coins", (40, -40), (300, 100), "#FFFFFFDD", (0, 1), pivot=(0, 1), children=[
         ui.image("Icon", (50, 0), (70, 70), "#FFFFFF", (0, 0.5), sprite=PIC + "coin.png"),
-        {"name": "Count", "components": [ui.rect((40, 0), (180, 90)), ui.text("0", 52, ui.INK, 3)]}])
+        {"name": "Count", "components": [ui.rect((75, 0), (150, 90)), ui.text("0", 52, ui.INK, 3)]}])
     score = {"name": "Score", "components": [ui.rect((0, -30), (600, 140), (0.5, 1), (0.5, 1)),
                                              ui.text("0", 110, ui.INK)]}
     alarm = ui.image("Alarm", (-60, 120), (180, 180), "#FFFFFF", (1, 0.5), sprite=PIC + "alarm.png", pivot=(1, 0.5),
