@@ -418,12 +418,12 @@ def perks_panel():
 
 
 def entries():
-    missions = button("MissionsButton", (-40, 80), (130, 130), ACCENT, "",
+    missions = button("MissionsButton", (-40, 40), (130, 130), ACCENT, "",
                       [call("ProgressionCanvas/Safe/Missions/Window", "ObjectSwitch", "Show"),
                        call("ProgressionCanvas/Safe/Missions", "TaskManager", "OpenWindow")],
                       (1, 0.5), picture=PICS + "missions.png", pivot=(1, 0.5),
                       children=[badge("Count", (10, 10), RED, "0"), badge("New", (-84, 10), GOLD, "!")])
-    perks = button("PerksButton", (-40, -70), (130, 130), PURPLE, "",
+    perks = button("PerksButton", (-40, -130), (130, 130), PURPLE, "",
                    [call("ProgressionCanvas/Safe/Perks", "PerksController", "Open")],
                    (1, 0.5), picture=PICS + "perk_wood.png", pivot=(1, 0.5),
                    children=[badge("Badge", (10, 10), RED, "!")])

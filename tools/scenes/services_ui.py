@@ -316,16 +316,16 @@ def column():
         b["children"][-1]["components"][0]["pivot"] = [0.5, 1]
         return b
     wheel_button = P("Safe", "Column", "Wheel")
-    wheel = entry("Wheel", 250, GOLD, "services/icon_wheel.png", "WHEEL",
+    wheel = entry("Wheel", 160, GOLD, "services/icon_wheel.png", "WHEEL",
                   [call(wheel_button, "OpenWheelButton", "Open")],
                   [{"type": "OpenWheelButton", "luckyWheelObj": P("WheelPanel"), "rewardedButtons": [wheel_button]}])
     cards_button = P("Safe", "Column", "Cards")
-    cards = entry("Cards", 85, ACCENT, "services/icon_cards.png", "CARDS",
+    cards = entry("Cards", -5, ACCENT, "services/icon_cards.png", "CARDS",
                   [call(cards_button, "OpenCardGame", "Open")],
                   [{"type": "OpenCardGame", "cardGame": P("CardsPanel"), "rewardedButtons": [cards_button]}])
-    privacy = entry("Privacy", -80, PURPLE, "services/icon_privacy.png", "PRIVACY",
+    privacy = entry("Privacy", -170, PURPLE, "services/icon_privacy.png", "PRIVACY",
                     [call(P("PrivacyPanel"), "ObjectSwitch", "Show")])
-    rate = entry("Rate", -245, GREEN, "ui/star_gold.png", "RATE", [call("RatePrompt", "RateGame", "Open")])
+    rate = entry("Rate", -335, GREEN, "ui/star_gold.png", "RATE", [call("RatePrompt", "RateGame", "Open")])
     return {"name": "Column", "components": [stretch()], "children": [wheel, cards, privacy, rate]}
 
 
