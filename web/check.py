@@ -301,7 +301,11 @@ def main():
         dt.wait("JSON.parse(quillrun.command('{\"cmd\":\"pref\",\"key\":\"maxlevel\"}')).value >= 1", 30,
                 "\"maxlevel\" reaching 1 after Next")
         time.sleep(0.5)  # the frame's store flush starts the copy back
-        dt.wait("quillrun.saves() > 0 && !quillrun.saving()", 20, "the progress written to IndexedDB")
+        # A copy that was already running when "maxlevel" changed may not hold it; the page then runs one
+        # more after it. So: one copy finished with none pending, or two finished since this moment.
+        since = dt.eval("quillrun.saves()")
+        dt.wait(f"(quillrun.saves() > {since} && !quillrun.saving()) || quillrun.saves() > {since} + 1", 30,
+                "the progress written to IndexedDB")
         after = dt.command(cmd="prefs")["prefs"]
 
         # The update alone, in the page.

@@ -197,8 +197,12 @@ rt::Routine IdleCash::AddCoinsRoutine() {
         while (totalTime <= timeToGetValue) {
             if (auto* f = fillImage.get())
                 f->fillAmount = timeToGetValue > 0 ? totalTime / timeToGetValue : 1.0f;
+            const float before = totalTime;
             totalTime += rt::Time::fixedDeltaTime();
-            Prefs().SetFloat(keys::kTotalCashTime, totalTime);
+            // Stored once a whole second has passed, not every step: each stored change is a write of
+            // the store (and, in the browser, a copy of the data folder), and a crash loses under a second.
+            if (std::floor(totalTime) != std::floor(before))
+                Prefs().SetFloat(keys::kTotalCashTime, totalTime);
             co_await rt::FixedStep{};
         }
         currentValue = static_cast<int32_t>(std::min<int64_t>(int64_t{currentValue} + addValue, kMaxCoins));
