@@ -26,3 +26,16 @@ def save_png(path, w, h, data, channels=4):
 def write_png(path, w, h, pixel):
     """An RGBA picture from pixel(x, y) -> (r, g, b, a)."""
     save_png(path, w, h, b"".join(bytes(pixel(x, y)) for y in range(h) for x in range(w)))
+
+
+def inside(poly, x, y):
+    """Whether (x, y) lies inside the polygon `poly` (a list of points), by the even-odd rule."""
+    c = False
+    j = len(poly) - 1
+    for i in range(len(poly)):
+        xi, yi = poly[i]
+        xj, yj = poly[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            c = not c
+        j = i
+    return c

@@ -8,7 +8,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from png import write_png  # noqa: E402
+from png import inside as _in_poly, write_png  # noqa: E402
 from shell_ui import (ACCENT, CONTENT, DIM, GOLD, GREEN, INK, ORANGE, PANEL, PAPER, PURPLE, RED, SOFT,  # noqa: E402
                       button, call, image, label, rect, shadowed, stretch, text)
 
@@ -47,17 +47,6 @@ def _rgb(h):
 def _shade(c, f):
     return tuple(max(0, min(255, round(v * f))) for v in c)
 
-
-def _in_poly(poly, x, y):
-    c = False
-    j = len(poly) - 1
-    for i in range(len(poly)):
-        xi, yi = poly[i]
-        xj, yj = poly[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            c = not c
-        j = i
-    return c
 
 
 def chest(x, y):

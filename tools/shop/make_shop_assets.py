@@ -11,7 +11,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
-from png import write_png  # noqa: E402
+from png import inside, write_png  # noqa: E402
 from shop_items import BACKGROUNDS, PENCILS, TIP  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
@@ -250,17 +250,6 @@ def white_icon(test, size=96):
         return (255, 255, 255, round(255 * hits / 16))
     return pixel
 
-
-def inside(poly, x, y):
-    c = False
-    j = len(poly) - 1
-    for i in range(len(poly)):
-        xi, yi = poly[i]
-        xj, yj = poly[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            c = not c
-        j = i
-    return c
 
 
 def shop_icon(x, y):

@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from png import write_png  # noqa: E402
+from png import inside, write_png  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "ui")
 
@@ -19,17 +19,6 @@ def star_polygon(n, cx, cy, outer, inner):
         pts.append((cx + r * math.cos(a), cy - r * math.sin(a)))
     return pts
 
-
-def inside(poly, x, y):
-    c = False
-    j = len(poly) - 1
-    for i in range(len(poly)):
-        xi, yi = poly[i]
-        xj, yj = poly[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            c = not c
-        j = i
-    return c
 
 
 def star(size, rgb=(255, 255, 255)):
