@@ -9,12 +9,12 @@ namespace rt {
 
 namespace {
 
-std::shared_ptr<AnimatorController> Fail(std::string* why, std::string what) {
+std::shared_ptr<AnimatorController> FailController(std::string* why, std::string what) {
     if (why) *why = std::move(what);
     return nullptr;
 }
 
-JsonAssetCache<AnimatorController>& Cache() {
+JsonAssetCache<AnimatorController>& ControllerCache() {
     static JsonAssetCache<AnimatorController> cache;
     return cache;
 }
@@ -38,17 +38,17 @@ int AnimatorController::FindParameter(std::string_view name) const {
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, std::string* why) {
-    if (!j.is_object()) return Fail(why, "a controller must be a JSON object");
+    if (!j.is_object()) return FailController(why, "a controller must be a JSON object");
     auto c = std::make_shared<AnimatorController>();
     if (j.contains("parameters")) {
-        if (!j["parameters"].is_array()) return Fail(why, "parameters must be an array");
+        if (!j["parameters"].is_array()) return FailController(why, "parameters must be an array");
         for (const Json& p : j["parameters"]) {
             AnimatorParameter param;
             param.name = Str(p, "name");
             std::string type = Str(p, "type");
-            if (param.name.empty()) return Fail(why, "a parameter needs a name");
+            if (param.name.empty()) return FailController(why, "a parameter needs a name");
             if (c->FindParameter(param.name) >= 0)
-                return Fail(why, "parameter '" + param.name + "' given twice");
+                return FailController(why, "parameter '" + param.name + "' given twice");
             if (type == "int")
                 param.type = AnimatorParameter::Type::Int;
             else if (type == "bool")
@@ -56,7 +56,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
             else if (type == "trigger")
                 param.type = AnimatorParameter::Type::Trigger;
             else
-                return Fail(why, "parameter '" + param.name + "': type must be int, bool or trigger");
+                return FailController(why, "parameter '" + param.name + "': type must be int, bool or trigger");
             if (p.contains("default")) {
                 const Json& d = p["default"];
                 if (d.is_boolean())
@@ -64,34 +64,34 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                 else if (d.is_number_integer())
                     param.defaultValue = d.get<int>();
                 else
-                    return Fail(why, "parameter '" + param.name + "': default must be an integer or boolean");
+                    return FailController(why, "parameter '" + param.name + "': default must be an integer or boolean");
             }
             c->parameters.push_back(std::move(param));
         }
     }
     if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty())
-        return Fail(why, "a controller needs at least one layer");
+        return FailController(why, "a controller needs at least one layer");
     for (const Json& lj : j["layers"]) {
         AnimatorLayer layer;
         layer.name = Str(lj, "name");
         if (!lj.contains("states") || !lj["states"].is_array() || lj["states"].empty())
-            return Fail(why, "layer '" + layer.name + "' has no states");
+            return FailController(why, "layer '" + layer.name + "' has no states");
         for (const Json& sj : lj["states"]) {
             AnimatorStateInfo st;
             st.name = Str(sj, "name");
-            if (st.name.empty()) return Fail(why, "a state needs a name");
-            if (layer.Find(st.name) >= 0) return Fail(why, "state '" + st.name + "' given twice");
+            if (st.name.empty()) return FailController(why, "a state needs a name");
+            if (layer.Find(st.name) >= 0) return FailController(why, "state '" + st.name + "' given twice");
             std::string err;
             if (sj.contains("clip") && sj["clip"].is_string()) {
                 st.clip = AnimationClip::Load(sj["clip"].get<std::string>(), &err);
-                if (!st.clip) return Fail(why, "state '" + st.name + "': " + err);
+                if (!st.clip) return FailController(why, "state '" + st.name + "': " + err);
             } else if (sj.contains("clip")) {
                 st.clip = AnimationClip::FromJson(sj["clip"], st.name, &err);
-                if (!st.clip) return Fail(why, "state '" + st.name + "': " + err);
+                if (!st.clip) return FailController(why, "state '" + st.name + "': " + err);
             }
             if (sj.contains("speed")) {
                 if (!sj["speed"].is_number())
-                    return Fail(why, "state '" + st.name + "': speed must be a number");
+                    return FailController(why, "state '" + st.name + "': speed must be a number");
                 st.speed = sj["speed"].get<float>();
             }
             layer.states.push_back(std::move(st));
@@ -99,7 +99,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
         std::string def = Str(lj, "default");
         layer.defaultState = def.empty() ? 0 : layer.Find(def);
         if (layer.defaultState < 0)
-            return Fail(why, "layer '" + layer.name + "': no default state '" + def + "'");
+            return FailController(why, "layer '" + layer.name + "': no default state '" + def + "'");
         if (lj.contains("transitions")) {
             for (const Json& tj : lj["transitions"]) {
                 AnimatorTransition t;
@@ -107,13 +107,13 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                 t.from = from == "Any" ? -1 : layer.Find(from);
                 t.to = layer.Find(to);
                 std::string label = "transition " + from + " -> " + to;
-                if ((from != "Any" && t.from < 0) || t.to < 0) return Fail(why, label + ": unknown state");
+                if ((from != "Any" && t.from < 0) || t.to < 0) return FailController(why, label + ": unknown state");
                 if (tj.contains("exitTime")) {
-                    if (!tj["exitTime"].is_number()) return Fail(why, label + ": exitTime must be a number");
+                    if (!tj["exitTime"].is_number()) return FailController(why, label + ": exitTime must be a number");
                     t.exitTime = tj["exitTime"].get<float>();
                 }
                 if (tj.contains("duration")) {
-                    if (!tj["duration"].is_number()) return Fail(why, label + ": duration must be a number");
+                    if (!tj["duration"].is_number()) return FailController(why, label + ": duration must be a number");
                     t.duration = std::max(tj["duration"].get<float>(), 0.0f);
                 }
                 if (tj.contains("conditions")) {
@@ -121,7 +121,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                         AnimatorCondition cond;
                         std::string param = Str(cj, "param");
                         cond.param = c->FindParameter(param);
-                        if (cond.param < 0) return Fail(why, label + ": unknown parameter '" + param + "'");
+                        if (cond.param < 0) return FailController(why, label + ": unknown parameter '" + param + "'");
                         auto type = c->parameters[cond.param].type;
                         std::string mode = Str(cj, "mode");
                         using M = AnimatorCondition::Mode;
@@ -138,22 +138,22 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                         else if (mode == "less")
                             cond.mode = M::Less;
                         else
-                            return Fail(why, label + ": unknown condition mode '" + mode + "'");
+                            return FailController(why, label + ": unknown condition mode '" + mode + "'");
                         bool compare = cond.mode != M::If && cond.mode != M::IfNot;
                         if (type == AnimatorParameter::Type::Trigger && cond.mode != M::If)
-                            return Fail(why, label + ": a trigger condition has no mode");
+                            return FailController(why, label + ": a trigger condition has no mode");
                         if (compare && type != AnimatorParameter::Type::Int)
-                            return Fail(why, label + ": '" + mode + "' needs an int parameter");
+                            return FailController(why, label + ": '" + mode + "' needs an int parameter");
                         if (compare) {
                             if (!cj.contains("value") || !cj["value"].is_number_integer())
-                                return Fail(why, label + ": '" + mode + "' needs an integer value");
+                                return FailController(why, label + ": '" + mode + "' needs an integer value");
                             cond.value = cj["value"].get<int>();
                         }
                         t.conditions.push_back(cond);
                     }
                 }
                 if (t.conditions.empty() && !t.exitTime)
-                    return Fail(why, label + ": needs conditions or an exit time");
+                    return FailController(why, label + ": needs conditions or an exit time");
                 layer.transitions.push_back(std::move(t));
             }
         }
@@ -164,11 +164,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view assetPath,
                                                                    std::string* why) {
-    return Cache().Get(assetPath, why, [](const Json& j, std::string* err) { return FromJson(j, err); });
+    return ControllerCache().Get(assetPath, why, [](const Json& j, std::string* err) { return FromJson(j, err); });
 }
 
 void AnimatorController::ClearCache() {
-    Cache().Clear();
+    ControllerCache().Clear();
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {

@@ -4,7 +4,7 @@
 
 namespace rt {
 namespace {
-std::mt19937_64& Engine() {
+std::mt19937_64& Generator() {
     static std::mt19937_64 e{std::random_device{}()};
     return e;
 }
@@ -12,7 +12,7 @@ std::mt19937_64& Engine() {
 
 int Random::Range(int min, int max) {
     if (min == max) return min;
-    auto& e = Engine();
+    auto& e = Generator();
     if (min < max) {
         std::uniform_int_distribution<int64_t> d(min, static_cast<int64_t>(max) - 1);
         return static_cast<int>(d(e));
@@ -25,7 +25,7 @@ float Random::Range(float min, float max) {
     if (min == max) return min;
     // Drawing from 24 bits and dividing by 2^24 - 1 reaches both ends exactly.
     std::uniform_int_distribution<uint32_t> d(0, (1u << 24) - 1);
-    float t = static_cast<float>(d(Engine())) / static_cast<float>((1u << 24) - 1);
+    float t = static_cast<float>(d(Generator())) / static_cast<float>((1u << 24) - 1);
     float v = min + (max - min) * t;
     if (t == 1.0f) v = max;
     return v;
@@ -36,11 +36,11 @@ float Random::Value() {
 }
 
 void Random::InitState(uint64_t seed) {
-    Engine().seed(seed);
+    Generator().seed(seed);
 }
 
 void Random::Reseed() {
-    Engine().seed(std::random_device{}());
+    Generator().seed(std::random_device{}());
 }
 
 } // namespace rt

@@ -7,7 +7,7 @@
 namespace rt {
 
 namespace {
-std::atomic<AdNetwork*> g_current{nullptr};
+std::atomic<AdNetwork*> g_network{nullptr};
 }
 
 void AdEvents::Clear() {
@@ -26,10 +26,10 @@ AdEvents& AdNetwork::Events() {
 }
 
 AdNetwork* AdNetwork::Current() {
-    return g_current.load();
+    return g_network.load();
 }
 void AdNetwork::SetCurrent(AdNetwork* network) {
-    g_current.store(network);
+    g_network.store(network);
 }
 
 void AdNetwork::Post(AdEventKind kind, AdInfo info, AdReward reward) {

@@ -13,7 +13,7 @@
 namespace rt {
 
 namespace {
-AnalyticsLogger* g_current = nullptr;
+AnalyticsLogger* g_logger = nullptr;
 
 std::string TimeText(const DateTime& t) {
     char buf[32];
@@ -72,15 +72,15 @@ AnalyticsLogger::AnalyticsLogger(std::filesystem::path dataDir, std::size_t maxB
 
 AnalyticsLogger::~AnalyticsLogger() {
     Flush();
-    if (g_current == this) g_current = nullptr;
+    if (g_logger == this) g_logger = nullptr;
 }
 
 AnalyticsLogger* AnalyticsLogger::Current() {
-    return g_current;
+    return g_logger;
 }
 
 void AnalyticsLogger::SetCurrent(AnalyticsLogger* logger) {
-    g_current = logger;
+    g_logger = logger;
 }
 
 void AnalyticsLogger::SetCollectionEnabled(bool on) {

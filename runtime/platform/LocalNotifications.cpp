@@ -14,7 +14,7 @@
 namespace rt {
 
 namespace {
-NotificationScheduler* g_current = nullptr;
+NotificationScheduler* g_scheduler = nullptr;
 
 std::string Text(const DateTime& t) {
     char buf[32];
@@ -44,15 +44,15 @@ NotificationScheduler::NotificationScheduler(std::filesystem::path dataDir) : di
 }
 
 NotificationScheduler::~NotificationScheduler() {
-    if (g_current == this) g_current = nullptr;
+    if (g_scheduler == this) g_scheduler = nullptr;
 }
 
 NotificationScheduler* NotificationScheduler::Current() {
-    return g_current;
+    return g_scheduler;
 }
 
 void NotificationScheduler::SetCurrent(NotificationScheduler* scheduler) {
-    g_current = scheduler;
+    g_scheduler = scheduler;
 }
 
 void NotificationScheduler::RegisterChannel(const NotificationChannel& channel) {

@@ -15,7 +15,7 @@
 namespace rt {
 
 namespace {
-RemoteConfigService* g_current = nullptr;
+RemoteConfigService* g_service = nullptr;
 
 bool ParseNumber(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -163,15 +163,15 @@ RemoteConfigService::RemoteConfigService(RemoteConfigSettings settings) : settin
 
 RemoteConfigService::~RemoteConfigService() {
     job_.reset();
-    if (g_current == this) g_current = nullptr;
+    if (g_service == this) g_service = nullptr;
 }
 
 RemoteConfigService* RemoteConfigService::Current() {
-    return g_current;
+    return g_service;
 }
 
 void RemoteConfigService::SetCurrent(RemoteConfigService* service) {
-    g_current = service;
+    g_service = service;
 }
 
 void RemoteConfigService::SetDefaults(RemoteValues defaults) {
