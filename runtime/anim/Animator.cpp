@@ -56,7 +56,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
             else if (type == "trigger")
                 param.type = AnimatorParameter::Type::Trigger;
             else
-                return FailController(why, "parameter '" + param.name + "': type must be int, bool or trigger");
+                return FailController(why,
+                                      "parameter '" + param.name + "': type must be int, bool or trigger");
             if (p.contains("default")) {
                 const Json& d = p["default"];
                 if (d.is_boolean())
@@ -64,7 +65,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                 else if (d.is_number_integer())
                     param.defaultValue = d.get<int>();
                 else
-                    return FailController(why, "parameter '" + param.name + "': default must be an integer or boolean");
+                    return FailController(why, "parameter '" + param.name +
+                                                   "': default must be an integer or boolean");
             }
             c->parameters.push_back(std::move(param));
         }
@@ -107,13 +109,16 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                 t.from = from == "Any" ? -1 : layer.Find(from);
                 t.to = layer.Find(to);
                 std::string label = "transition " + from + " -> " + to;
-                if ((from != "Any" && t.from < 0) || t.to < 0) return FailController(why, label + ": unknown state");
+                if ((from != "Any" && t.from < 0) || t.to < 0)
+                    return FailController(why, label + ": unknown state");
                 if (tj.contains("exitTime")) {
-                    if (!tj["exitTime"].is_number()) return FailController(why, label + ": exitTime must be a number");
+                    if (!tj["exitTime"].is_number())
+                        return FailController(why, label + ": exitTime must be a number");
                     t.exitTime = tj["exitTime"].get<float>();
                 }
                 if (tj.contains("duration")) {
-                    if (!tj["duration"].is_number()) return FailController(why, label + ": duration must be a number");
+                    if (!tj["duration"].is_number())
+                        return FailController(why, label + ": duration must be a number");
                     t.duration = std::max(tj["duration"].get<float>(), 0.0f);
                 }
                 if (tj.contains("conditions")) {
@@ -121,7 +126,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                         AnimatorCondition cond;
                         std::string param = Str(cj, "param");
                         cond.param = c->FindParameter(param);
-                        if (cond.param < 0) return FailController(why, label + ": unknown parameter '" + param + "'");
+                        if (cond.param < 0)
+                            return FailController(why, label + ": unknown parameter '" + param + "'");
                         auto type = c->parameters[cond.param].type;
                         std::string mode = Str(cj, "mode");
                         using M = AnimatorCondition::Mode;
@@ -164,7 +170,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view assetPath,
                                                                    std::string* why) {
-    return ControllerCache().Get(assetPath, why, [](const Json& j, std::string* err) { return FromJson(j, err); });
+    return ControllerCache().Get(assetPath, why,
+                                 [](const Json& j, std::string* err) { return FromJson(j, err); });
 }
 
 void AnimatorController::ClearCache() {
