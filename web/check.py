@@ -2,7 +2,8 @@
 """The browser build's test: serves the site on 127.0.0.1, drives Debian's chromium headless through
 the DevTools protocol (a small client of our own, python's standard library only), opens level 1,
 draws its hint as a touch stroke, waits for the finish, reloads the page and checks that the progress
-("maxlevel" and the stars) survived in IndexedDB. Prints web_size, web_update and web_start and ends
+("maxlevel" and the stars) survived in IndexedDB, then holds it as an upright phone with three device
+pixels to the CSS pixel and taps PLAY by touch. Prints web_size, web_update and web_start and ends
 with one summary line; exits non-zero on any failure."""
 import argparse
 import base64
@@ -23,6 +24,7 @@ import urllib.request
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WIDTH, HEIGHT = 1280, 720
+PHONE = (390, 844, 3)  # CSS pixels across and down, device pixels to a CSS pixel
 
 
 PAGE = None  # the DevTools session, for the page's console on failure
@@ -224,6 +226,8 @@ def main():
     ap.add_argument("--native", default=os.path.join(ROOT, "build", "release", "app", "quillrun"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
     ap.add_argument("--screenshot", default=os.path.join(ROOT, "docs", "screens", "web-level1.png"))
+    ap.add_argument("--phone-screenshot",
+                    default=os.path.join(ROOT, "docs", "screens", "web-menu-portrait-390x844.png"))
     args = ap.parse_args()
     if not os.path.isfile(os.path.join(args.site, "index.html")):
         fail(f"no site in {args.site} (scripts/web --build makes it)")
@@ -321,6 +325,35 @@ def main():
             fail(f"\"maxlevel\" was {after.get('maxlevel')} before the reload and {kept.get('maxlevel')} after")
         if stars_of(kept) != stars:
             fail(f"the stars were {stars} before the reload and {stars_of(kept)} after")
+
+        # A phone held upright with a screen of three device pixels to the CSS pixel: the game draws
+        # at the device's pixels, and a tap on PLAY, a real touch in CSS pixels, lands on it.
+        dt.call("Emulation.setDeviceMetricsOverride", width=PHONE[0], height=PHONE[1], deviceScaleFactor=PHONE[2],
+                mobile=True)
+        dt.wait("document.getElementById('canvas').width == Math.round(innerWidth * devicePixelRatio) && "
+                "document.getElementById('canvas').height == Math.round(innerHeight * devicePixelRatio)", 30,
+                "the canvas at the phone's device pixels")
+        dt.wait("JSON.parse(quillrun.command('{\"cmd\":\"time\"}')).scene.name == 'menu'", 60, "the menu")
+        frame = dt.eval("quillrun.frames()")
+        dt.wait(f"quillrun.frames() > {frame + 30}", 30, "the menu laid out for the phone")
+        # The safe area spans the screen but for any insets: so at least nine tenths of the device pixels.
+        device = (PHONE[0] * PHONE[2], PHONE[1] * PHONE[2])
+        x, y, w, h = dt.command(cmd="find", path="Canvas/Safe")["screenRect"]
+        if not (x >= -1 and y >= -1 and x + w <= device[0] + 1 and y + h <= device[1] + 1 and
+                w >= 0.9 * device[0] and h >= 0.9 * device[1]):
+            fail(f"the menu is laid out on {[x, y, w, h]}, not on the phone's {device[0]}x{device[1]} pixels")
+        phone_shot = dt.call("Page.captureScreenshot", format="png")
+        with open(args.phone_screenshot, "wb") as f:
+            f.write(base64.b64decode(phone_shot["data"]))
+        x, y, w, h = dt.command(cmd="find", path="Canvas/Safe/Play")["screenRect"]
+        tap = {"x": (x + w / 2) / PHONE[2], "y": PHONE[1] - (y + h / 2) / PHONE[2], "id": 1}
+        dt.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[tap])
+        frame = dt.eval("quillrun.frames()")
+        dt.wait(f"quillrun.frames() > {frame + 2}", 10, "a frame after the tap")
+        dt.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        dt.wait("JSON.parse(quillrun.command('{\"cmd\":\"time\"}')).scene.name != 'menu'", 30,
+                "the next screen after a tap on PLAY")
+        tapped_to = dt.command(cmd="time")["scene"]["name"]
     finally:
         browser.terminate()
         try:
@@ -332,6 +365,7 @@ def main():
 
     native_ms = native_update(args.native, 2000)
     print(f"web: opened on {opened} after the reload; maxlevel {kept.get('maxlevel')}, stars {stars}")
+    print(f"web: on a {PHONE[0]}x{PHONE[1]} phone at {PHONE[2]} device pixels a CSS pixel, a tap on PLAY opened {tapped_to}")
     print(f"web: level update {web_ms:.3f} ms a frame in Chromium, {native_ms:.3f} ms native")
     print("web: largest gzip-compressed files: " +
           ", ".join(f"{name} {n / 1e6:.2f} MB" for n, name in largest[:3]))

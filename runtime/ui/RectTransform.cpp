@@ -115,6 +115,12 @@ RT_REGISTER_COMPONENT(RectTransform, "RectTransform") {
     t.Field("pivot", &RectTransform::pivot);
     t.Field("sizeDelta", &RectTransform::sizeDelta);
     t.Field("anchoredPosition", &RectTransform::anchoredPosition);
+    // Where the element is on screen, in pixels from the bottom-left: a check that taps it by real
+    // touch or mouse needs it.
+    t.Inspect([](const RectTransform& r, Json& out) {
+        const Rect s = r.ScreenRect();
+        out["screenRect"] = Json::array({s.x, s.y, s.w, s.h});
+    });
 }
 
 } // namespace rt::ui

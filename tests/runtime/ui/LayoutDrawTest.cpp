@@ -99,6 +99,10 @@ TEST(UiLayout, ScaleAndRotationApplyToCornersDrawingAndHits) {
     Image* child =
         world.ImageAt("Child", {{1, 1}, {1, 1}, {1, 1}, {100, 100}, {0, 0}}, kRed, &parent->object());
     ExpectRect(child->rectTransform()->ScreenRect(), {580, 370, 100, 100}, "child of scaled parent");
+    // The automation driver reports the same rectangle, so a check can tap the element by real touch.
+    rt::Json state;
+    rt::Registry::Get().FindFor(*child->rectTransform())->inspect(*child->rectTransform(), state);
+    EXPECT_EQ(state["screenRect"], rt::Json::array({580, 370, 100, 100}));
     EXPECT_TRUE(child->HitTest({630, 420}));
     EXPECT_FALSE(child->HitTest({570, 420}));
     EXPECT_TRUE(parent->HitTest({670, 460})); // only inside because of the scale
