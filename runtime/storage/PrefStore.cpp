@@ -485,8 +485,8 @@ void PrefStore::MergeFirstRead(Values& loaded) {
     for (std::size_t n = 0; n < held.size() && n < 10; ++n)
         line += (n ? ", " : " ") + Quoted(held[n]);
     if (held.size() > 10) line += " and " + std::to_string(held.size() - 10) + " more keys";
-    Log::Warning(line + ", stored while this run could not read it; this run goes on with its own values "
-                        "of these keys and does not write them to the store");
+    Log::Warning(line + " over this run's, made before it could be read; this run goes on with its own "
+                        "values of these keys without writing them to the store");
 }
 
 void PrefStore::SetHeldAside() {
@@ -517,9 +517,9 @@ void PrefStore::KeepAside(const std::string& key, const PrefValue* value) {
             if (NameFree(Numbered(base, n))) name = Numbered(base, n);
         if (name.empty()) name = Numbered(base, 1000); // kept in memory if even that cannot be opened
         aside_ = Open(name);
-        Log::Warning("Preferences store " + file_.string() +
-                     ": this run's own values of the keys it does not " + "write are kept in " +
-                     aside_->File().string());
+        std::string line = "Preferences store " + file_.string();
+        line += ": this run's own values of the keys it does not write are kept in ";
+        Log::Warning(line + aside_->File().string());
     }
     if (!value) {
         aside_->DeleteKey(key);

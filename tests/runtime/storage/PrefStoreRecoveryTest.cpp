@@ -583,6 +583,50 @@ INSTANTIATE_TEST_SUITE_P(Starts, CopiesMadeBeforeTheFirstOpen, ::testing::Bool()
     return std::string(test.param ? "Unreadable" : "ReadThenChanged");
 });
 
+// What the first open makes of a stored key, by what the run did with it while it could not read it.
+TEST_F(PrefStoreRecovery, TheFirstOpenKeepsOrTakesEachKeyByWhatTheRunDidWithIt) {
+    struct Case {
+        const char* name;
+        std::function<void(PrefStore&)> run;
+        bool held;
+        std::optional<int> memory, disk; // the run's value after the open, the stored one after the run
+    };
+    const Case cases[] = {
+        {"untouched", [](PrefStore&) {}, false, 7, 7},
+        {"read", [](PrefStore& p) { EXPECT_EQ(p.GetInt("k", -1), -1); }, true, std::nullopt, 7},
+        {"looked for", [](PrefStore& p) { EXPECT_FALSE(p.HasKey("k")); }, true, std::nullopt, 7},
+        {"listed", [](PrefStore& p) { EXPECT_EQ(p.All().count("k"), 0u); }, true, std::nullopt, 7},
+        {"set to the stored value", [](PrefStore& p) { p.SetInt("k", 7); }, false, 7, 7},
+        {"set to another", [](PrefStore& p) { p.SetInt("k", 1); }, true, 1, 7},
+        {"deleted", [](PrefStore& p) { p.DeleteKey("k"); }, true, std::nullopt, 7},
+        {"wiped", [](PrefStore& p) { p.DeleteAll(); }, false, std::nullopt, std::nullopt},
+    };
+    auto intOf = [](const std::optional<rt::PrefValue>& v) {
+        return v ? std::optional<int>(v->i) : std::nullopt;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = dir / std::to_string(n++) / "prefs.db";
+        PrefStore::Open(f)->SetInt("k", 7);
+        auto holder = PrefStore::Open(f);
+        holder->SetInt("holder", 1);
+        ASSERT_TRUE(holder->Flush());
+        auto blind = PrefStore::Open(f);
+        c.run(*blind);
+        blind->SetInt("x", 1);
+        holder.reset();
+        ASSERT_TRUE(blind->Flush());
+        EXPECT_EQ(blind->IsHeld("k"), c.held);
+        EXPECT_EQ(intOf(blind->Find("k")), c.memory);
+        EXPECT_EQ(blind->AsideFile().empty(), c.memory != 1) << "only a change of a held key is kept beside";
+        blind.reset();
+        auto p = PrefStore::Open(f);
+        EXPECT_EQ(intOf(p->Find("k")), c.disk);
+        EXPECT_EQ(p->GetInt("x"), 1);
+    }
+}
+
 // A folder that cannot be written at start (and becomes writable later): the values are read
 // without writing, so the game plays on them, and its changes are saved once it can write.
 TEST_F(PrefStoreRecovery, ReadOnlyFolderIsReadAndWrittenOnceWritable) {
