@@ -482,20 +482,24 @@ json AutomationDriver::Query(const json& cmd) {
 json AutomationDriver::SetPref(const json& cmd) {
     std::string key = RequireString(cmd, "key");
     rt::PrefStore& p = app_.prefs();
+    bool stored = false;
     if (cmd.contains("int")) {
         const json& v = cmd["int"];
         if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
             Fail("\"int\" must be a 32-bit whole number");
-        p.SetInt(key, static_cast<int32_t>(v.get<int64_t>()));
+        stored = p.SetInt(key, static_cast<int32_t>(v.get<int64_t>()));
     } else if (cmd.contains("float")) {
-        if (!cmd["float"].is_number()) Fail("\"float\" must be a number");
-        p.SetFloat(key, cmd["float"].get<float>());
+        const json& v = cmd["float"];
+        if (!v.is_number()) Fail("\"float\" must be a number");
+        if (std::abs(v.get<double>()) > std::numeric_limits<float>::max()) Fail("\"float\" is out of range");
+        stored = p.SetFloat(key, v.get<float>());
     } else if (cmd.contains("string")) {
         if (!cmd["string"].is_string()) Fail("\"string\" must be a string");
-        p.SetString(key, cmd["string"].get<std::string>());
+        stored = p.SetString(key, cmd["string"].get<std::string>());
     } else {
         Fail("setpref needs one of \"int\", \"float\" or \"string\"");
     }
+    if (!stored) Fail("the store cannot hold this key or value; it keeps the earlier one");
     return {{"key", key}};
 }
 

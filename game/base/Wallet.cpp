@@ -17,6 +17,19 @@ namespace {
 constexpr float kPercent = 0.01f;
 } // namespace
 
+Wallet::Wallet(rt::PrefStore& prefs) : prefs_(prefs) {
+    // A balance the store kept over this run's is settled at once, not at the next payment.
+    heldListener_ = prefs_.AddHeldListener([this] {
+        if (!prefs_.IsHeld(keys::kCoins)) return;
+        Refresh();
+        Store();
+    });
+}
+
+Wallet::~Wallet() {
+    prefs_.RemoveHeldListener(heldListener_);
+}
+
 void Wallet::Change(int32_t n) {
     Refresh();
     // In 64 bits: a balance near the 32-bit limit plus a payment must saturate, never wrap.
@@ -43,12 +56,22 @@ void Wallet::Load() {
     if (stored < 0)
         rt::Log::Warning("Wallet: stored \"coins\" " + std::to_string(stored) +
                          " is below 0; the balance is 0");
-    seenRevision_ = prefs_.ReplacedRevision();
 }
 
 void Wallet::Refresh() {
-    // The store kept its own balance over one made before it could be read: that one counts.
-    if (prefs_.ReplacedRevision() != seenRevision_) Load();
+    // The store kept a balance this run could not read when it began: what this run earned and
+    // spent since goes onto the stored one, so neither is lost.
+    const rt::PrefStore::Held* held = prefs_.FindHeld(keys::kCoins);
+    if (!held) return;
+    const auto& started = held->started;
+    const int64_t made =
+        int64_t{coins} - (started && started->kind == rt::PrefKind::Int ? std::max(0, started->i) : 0);
+    prefs_.TakeStored(keys::kCoins);
+    Load();
+    const int32_t stored = coins;
+    coins = static_cast<int32_t>(std::clamp<int64_t>(stored + made, 0, std::numeric_limits<int32_t>::max()));
+    rt::Log::Info("Wallet: this run's " + std::to_string(made) + " coins go onto the stored balance of " +
+                  std::to_string(stored));
 }
 
 void Wallet::Store() {

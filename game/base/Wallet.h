@@ -12,7 +12,10 @@ namespace game {
 
 class Wallet {
 public:
-    explicit Wallet(rt::PrefStore& prefs) : prefs_(prefs) {}
+    explicit Wallet(rt::PrefStore& prefs);
+    ~Wallet();
+    Wallet(const Wallet&) = delete;
+    Wallet& operator=(const Wallet&) = delete;
 
     int32_t coins = 0;
     int32_t perkPercent = 0;   // the perk level's income bonus
@@ -30,7 +33,7 @@ private:
     void Refresh();
 
     rt::PrefStore& prefs_;
-    uint64_t seenRevision_ = 0;
+    int heldListener_ = 0;
 };
 
 } // namespace game

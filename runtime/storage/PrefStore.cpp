@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -134,6 +135,28 @@ fs::path WithSuffix(const fs::path& p, const char* suffix) {
 bool PathTaken(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
+}
+
+// "<file><tag><YYYYMMDD-HHMMSS>" in local time.
+fs::path StampedName(const fs::path& file, const char* tag) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    return WithSuffix(file, (tag + std::string(stamp)).c_str());
+}
+
+// The n-th choice of a name: as it is, then with "-<n>".
+fs::path Numbered(const fs::path& base, int n) {
+    fs::path p = base;
+    if (n > 0) p += "-" + std::to_string(n);
+    return p;
+}
+
+// A store's log and index files travel with it, so their names must be free as well.
+bool NameFree(const fs::path& p) {
+    return !PathTaken(p) && !PathTaken(WithSuffix(p, "-wal")) && !PathTaken(WithSuffix(p, "-shm"));
 }
 
 // Renames without replacing an existing file, so a damaged store moved aside earlier is never lost.
@@ -326,22 +349,10 @@ PrefStore::OpenResult PrefStore::TryOpen(Values& loaded, std::string& error, int
 
 bool PrefStore::MoveDamagedAside(fs::path& movedTo, std::string& error) {
     CloseDb();
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    const fs::path base = WithSuffix(file_, (".damaged-" + std::string(stamp)).c_str());
+    const fs::path base = StampedName(file_, ".damaged-");
     for (int n = 0; n < 1000; ++n) {
-        fs::path candidate = base;
-        if (n > 0) {
-            candidate += "-";
-            candidate += std::to_string(n);
-        }
-        // The log and index files travel with the store, so their names must be free as well.
-        if (PathTaken(candidate) || PathTaken(WithSuffix(candidate, "-wal")) ||
-            PathTaken(WithSuffix(candidate, "-shm")))
-            continue;
+        const fs::path candidate = Numbered(base, n);
+        if (!NameFree(candidate)) continue;
         if (int err = RenameNoReplace(file_, candidate); err != 0) {
             if (err == EEXIST) continue;
             error = std::strerror(err);
@@ -429,49 +440,130 @@ bool PrefStore::ReadWithoutWriting(Values& loaded) const {
 void PrefStore::MergeFirstRead(Values& loaded) {
     const Values base = base_ ? std::move(*base_) : Values{};
     base_.reset();
+    const auto touched = std::move(touched_);
+    touched_.clear();
+    const bool touchedAll = std::exchange(touchedAll_, false);
     if (clearAll_) return; // an explicit wipe replaces whatever is stored
-    // A change made over something other than the stored value would lose that value.
-    auto madeOverStored = [&](const std::string& key, const PrefValue& stored) {
-        const auto b = base.find(key);
-        return b != base.end() && SameValue(b->second, stored);
+    std::set<std::string, std::less<>> keys;
+    for (const Values* m : {&std::as_const(loaded), &std::as_const(values_), &base})
+        for (const auto& [key, v] : *m)
+            keys.insert(key);
+    keys.insert(deleted_.begin(), deleted_.end());
+    auto same = [](const PrefValue* a, const PrefValue* b) { return a && b ? SameValue(*a, *b) : a == b; };
+    auto in = [](const Values& m, const std::string& key) -> const PrefValue* {
+        const auto it = m.find(key);
+        return it == m.end() ? nullptr : &it->second;
     };
-    std::vector<std::string> kept;
-    for (auto it = values_.begin(); it != values_.end();) {
-        const auto d = loaded.find(it->first);
-        if (!dirty_.contains(&*it)) {
-            // Not changed here: whatever the file holds now.
-            if (d == loaded.end()) {
-                it = values_.erase(it);
-                continue;
-            }
-            it->second = d->second;
-        } else if (d != loaded.end() && !madeOverStored(it->first, d->second)) {
-            if (!SameValue(it->second, d->second)) kept.push_back(it->first);
-            it->second = d->second;
-            dirty_.erase(&*it);
+    std::vector<std::string> held;
+    for (const std::string& key : keys) {
+        const PrefValue* stored = in(loaded, key);
+        const auto mine = values_.find(key);
+        const PrefValue* own = mine == values_.end() ? nullptr : &mine->second;
+        if (same(stored, in(base, key))) continue; // what this run started from: its changes count
+        if (!touchedAll && !touched.contains(key)) {
+            // Nothing of this run depends on the key: the stored value, whatever it is.
+            if (stored)
+                values_.insert_or_assign(key, *stored);
+            else
+                values_.erase(key);
+            continue;
         }
-        ++it;
+        if (same(stored, own)) {
+            // This run came to the stored value itself: nothing to write.
+            if (own) dirty_.erase(&*mine);
+            deleted_.erase(key);
+            continue;
+        }
+        // This run's copies of the key were made without the stored value; writing them would undo it.
+        Held& h = held_[key];
+        if (stored) h.stored = *stored;
+        if (const PrefValue* started = in(base, key)) h.started = *started;
+        held.push_back(key);
     }
-    for (auto it = deleted_.begin(); it != deleted_.end();) {
-        const auto d = loaded.find(*it);
-        if (d != loaded.end() && !madeOverStored(*it, d->second)) {
-            kept.push_back(*it);
-            values_.insert_or_assign(*it, d->second);
-        } else if (d != loaded.end()) {
+    if (held.empty()) return;
+    std::string line = "Preferences store " + file_.string() + ": kept the stored value of";
+    for (std::size_t n = 0; n < held.size() && n < 10; ++n)
+        line += (n ? ", " : " ") + Quoted(held[n]);
+    if (held.size() > 10) line += " and " + std::to_string(held.size() - 10) + " more keys";
+    Log::Warning(line + " over this run's, made before it could be read; this run goes on with its own "
+                        "values of these keys without writing them to the store");
+}
+
+void PrefStore::SetHeldAside() {
+    for (auto it = dirty_.begin(); it != dirty_.end();) {
+        if (!IsHeld((*it)->first)) {
             ++it;
             continue;
         }
+        KeepAside((*it)->first, &(*it)->second);
+        it = dirty_.erase(it);
+    }
+    for (auto it = deleted_.begin(); it != deleted_.end();) {
+        if (!IsHeld(*it)) {
+            ++it;
+            continue;
+        }
+        KeepAside(*it, nullptr);
         it = deleted_.erase(it);
     }
-    for (auto& [key, v] : loaded)
-        if (!values_.contains(key) && !deleted_.contains(key)) values_.emplace(key, std::move(v));
-    if (kept.empty()) return;
-    ++replacedRevision_;
-    std::string line = "Preferences store " + file_.string() + ": kept the stored value of";
-    for (std::size_t n = 0; n < kept.size() && n < 10; ++n)
-        line += (n ? ", " : " ") + Quoted(kept[n]);
-    if (kept.size() > 10) line += " and " + std::to_string(kept.size() - 10) + " more keys";
-    Log::Warning(line + " over changes made before it could be read");
+}
+
+void PrefStore::KeepAside(const std::string& key, const PrefValue* value) {
+    if (!aside_) {
+        if (!value) return; // nothing of this run's to keep
+        fs::path name;
+        const fs::path base = StampedName(file_, ".unmerged-");
+        for (int n = 0; n < 1000 && name.empty(); ++n)
+            if (NameFree(Numbered(base, n))) name = Numbered(base, n);
+        if (name.empty()) name = Numbered(base, 1000); // kept in memory if even that cannot be opened
+        aside_ = Open(name);
+        std::string line = "Preferences store " + file_.string();
+        line += ": this run's own values of the keys it does not write are kept in ";
+        Log::Warning(line + aside_->File().string());
+    }
+    if (!value) {
+        aside_->DeleteKey(key);
+        return;
+    }
+    switch (value->kind) {
+    case PrefKind::Int:
+        aside_->SetInt(key, value->i);
+        break;
+    case PrefKind::Float:
+        aside_->SetFloat(key, value->f);
+        break;
+    case PrefKind::String:
+        aside_->SetString(key, value->s);
+        break;
+    }
+}
+
+int PrefStore::AddHeldListener(std::function<void()> listener) {
+    heldListeners_.emplace_back(++nextListener_, std::move(listener));
+    return nextListener_;
+}
+
+void PrefStore::RemoveHeldListener(int id) {
+    std::erase_if(heldListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+bool PrefStore::TakeStored(std::string_view key) {
+    const auto h = held_.find(key);
+    if (h == held_.end()) return false;
+    auto it = values_.find(key);
+    if (it != values_.end() && dirty_.erase(&*it)) KeepAside(h->first, &it->second);
+    if (const auto d = deleted_.find(key); d != deleted_.end()) {
+        KeepAside(h->first, nullptr);
+        deleted_.erase(d);
+    }
+    if (h->second.stored) {
+        if (it == values_.end()) it = values_.emplace(h->first, PrefValue{}).first;
+        it->second = *h->second.stored;
+    } else if (it != values_.end()) {
+        values_.erase(it);
+    }
+    held_.erase(h);
+    return true;
 }
 
 void PrefStore::CloseDb() {
@@ -578,8 +670,15 @@ bool PrefStore::Flush() {
         Values loaded;
         ok = Connect(loaded, error, kRetryBusyMs);
         if (ok) MergeFirstRead(loaded);
+        if (ok && !held_.empty())
+            for (const auto& [id, listener] : std::vector(heldListeners_))
+                listener();
     }
-    ok = ok && WritePending(error);
+    if (ok && !held_.empty()) SetHeldAside();
+    // The store beside logs its own failures and keeps its changes for the next try.
+    if (ok && aside_ && aside_->HasPendingChanges()) aside_->Flush();
+    const bool writes = clearAll_ || !dirty_.empty() || !deleted_.empty();
+    ok = ok && (!writes || WritePending(error));
     if (!ok) {
         if (!failing_)
             Log::Warning("Could not save preferences to " + file_.string() + " (" + error +
@@ -592,11 +691,12 @@ bool PrefStore::Flush() {
     clearAll_ = false;
     if (failing_) Log::Info("Preferences saved to " + file_.string() + " again");
     failing_ = false;
-    DataFolderChanged();
+    if (writes) DataFolderChanged();
     return true;
 }
 
 PrefValue& PrefStore::Change(Values::iterator it, std::string_view key) {
+    Touch(key);
     if (it == values_.end()) {
         it = values_.emplace(std::string(key), PrefValue{}).first;
         // Set again after a delete: the upsert replaces the delete.
@@ -608,16 +708,19 @@ PrefValue& PrefStore::Change(Values::iterator it, std::string_view key) {
 }
 
 int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
+    Touch(key);
     const auto it = values_.find(key);
     return it != values_.end() && it->second.kind == PrefKind::Int ? it->second.i : def;
 }
 
 float PrefStore::GetFloat(std::string_view key, float def) const {
+    Touch(key);
     const auto it = values_.find(key);
     return it != values_.end() && it->second.kind == PrefKind::Float ? it->second.f : def;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+    Touch(key);
     const auto it = values_.find(key);
     return it != values_.end() && it->second.kind == PrefKind::String ? it->second.s : std::string(def);
 }
@@ -673,10 +776,12 @@ bool PrefStore::Acceptable(std::string_view key, std::size_t valueBytes) const {
 }
 
 bool PrefStore::HasKey(std::string_view key) const {
+    Touch(key);
     return values_.find(key) != values_.end();
 }
 
 void PrefStore::DeleteKey(std::string_view key) {
+    Touch(key);
     const auto it = values_.find(key);
     if (it != values_.end()) {
         dirty_.erase(&*it);
@@ -688,7 +793,13 @@ void PrefStore::DeleteKey(std::string_view key) {
     if (!file_.empty()) deleted_.emplace(key);
 }
 
+const std::map<std::string, PrefValue, std::less<>>& PrefStore::All() const {
+    if (base_) touchedAll_ = true;
+    return values_;
+}
+
 void PrefStore::DeleteAll() {
+    held_.clear(); // an explicit wipe: nothing stored is kept over it
     values_.clear();
     dirty_.clear();
     deleted_.clear();
@@ -696,6 +807,7 @@ void PrefStore::DeleteAll() {
 }
 
 std::optional<PrefValue> PrefStore::Find(std::string_view key) const {
+    Touch(key);
     const auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     return it->second;

@@ -474,6 +474,10 @@ TEST_F(Automation, HostileCommandsGetAnErrorAnswerAndTheStoreIsKept) {
         std::string line, fragment;
     } cases[] = {
         {R"({"cmd": "setpref", "key": "x", "float": 1e400})", "out of range"},
+        {R"({"cmd": "setpref", "key": "x", "float": -1e300})", "out of range"},
+        // Over the store's limit: refused, and the stored balance stays.
+        {R"({"cmd": "setpref", "key": "coins", "string": ")" + std::string((16 << 20) + 1, 'c') + R"("})",
+         "cannot hold"},
         {R"({"cmd": "call", "path": "A", "method": "B", "arg": )" + std::string(30000, '[') +
              std::string(30000, ']') + "}",
          "nested deeper"},

@@ -1,7 +1,7 @@
 // The level screen played with a finger, through the automation driver's finger device: a finger
 // traces level 1's hint and draws, a finger that starts on the HUD does not, and a finger tap on a
 // HUD button presses it once.
-#include "tests/support/ChildProcess.h"
+#include "tests/support/AppDriver.h"
 #include "tests/support/ContentJson.h"
 
 #include <gtest/gtest.h>
@@ -18,33 +18,15 @@ using nlohmann::json;
 constexpr float kRestartX = 1043, kRestartY = 656; // top right
 constexpr float kEraserX = 236, kEraserY = 597;    // top left, under the ink gauge
 
-class FingerDrawing : public ::testing::Test {
+class FingerDrawing : public qrtest::AppDriverTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(data_.path().empty());
-        child_ = std::make_unique<qrtest::Child>(std::vector<std::string>{
-            "--automation", "--scene", "level", "--seed", "5", "--data-dir", data_.str()});
-        ASSERT_TRUE(child_->started());
-        Send({{"cmd", "step"}, {"frames", 2}});
+        ASSERT_NO_FATAL_FAILURE(Start({"--scene", "level", "--seed", "5"}));
+        Step(2);
         ASSERT_EQ(Find("LevelManager").value("curentLevel", -1), 0);
         ASSERT_EQ(Lines(), 0u);
         ASSERT_EQ(InkLeft(), 1.0) << "a full gauge before anything is drawn";
     }
-    void TearDown() override {
-        Send({{"cmd", "quit"}});
-        EXPECT_EQ(child_->Wait(), 0) << child_->err();
-    }
-    json Send(const json& cmd) {
-        EXPECT_TRUE(child_->Send(cmd.dump()));
-        auto line = child_->ReadLine();
-        if (!line) {
-            ADD_FAILURE() << "no answer to " << cmd.dump() << "; stderr: " << child_->err();
-            return json::object();
-        }
-        return json::parse(*line, nullptr, false);
-    }
-    json Find(const std::string& path) { return Send({{"cmd", "find"}, {"path", path}}); }
-    std::size_t Lines() { return Send({{"cmd", "query"}, {"tag", "line"}})["objects"].size(); }
     // The ink gauge's fill: 1 before anything is drawn, less as ink is spent.
     double InkLeft() {
         json hud = Find("UIManager");
@@ -57,12 +39,9 @@ protected:
             json answer =
                 Send({{"cmd", "pointer"}, {"device", "finger"}, {"phase", phase}, {"x", x}, {"y", y}});
             ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
-            Send({{"cmd", "step"}, {"frames", 3}});
+            Step(3);
         }
     }
-
-    qrtest::TempDir data_;
-    std::unique_ptr<qrtest::Child> child_;
 };
 
 TEST_F(FingerDrawing, AFingerTracingTheFirstHintDrawsALineAndSpendsInk) {

@@ -1,6 +1,6 @@
 // The sandbox end to end through the automation driver, as a player would go: draw, run, scrub back,
 // continue, save under a name, come back to the sandbox, load the map, and the drawing is back.
-#include "tests/support/ChildProcess.h"
+#include "tests/support/AppDriver.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,45 +17,13 @@ using nlohmann::json;
 
 const std::string kPanel = "Canvas/Safe/Panel";
 
-class SandboxDriver : public ::testing::Test {
+class SandboxDriver : public qrtest::AppDriverTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(data_.ok());
-        child_ = std::make_unique<qrtest::Child>(
-            std::vector<std::string>{"--automation", "--scene", "sandbox", "--data-dir", data_.str()});
-        ASSERT_TRUE(child_->started());
+        ASSERT_NO_FATAL_FAILURE(Start({"--scene", "sandbox"}));
         Step(3);
     }
-    void TearDown() override {
-        Send({{"cmd", "quit"}});
-        EXPECT_EQ(child_->Wait(), 0) << child_->err();
-    }
-    json Send(const json& cmd) {
-        EXPECT_TRUE(child_->Send(cmd.dump()));
-        auto line = child_->ReadLine();
-        if (!line) {
-            ADD_FAILURE() << "no answer to " << cmd.dump() << "; stderr: " << child_->err();
-            return json::object();
-        }
-        return json::parse(*line, nullptr, false);
-    }
-    void Step(int frames) { Send({{"cmd", "step"}, {"frames", frames}}); }
-    json Ok(const json& cmd) {
-        json answer = Send(cmd);
-        EXPECT_TRUE(answer.value("ok", false)) << cmd.dump() << " -> " << answer.dump();
-        return answer;
-    }
-    void Call(const std::string& path, const std::string& component, const std::string& method,
-              const json& arg = nullptr) {
-        json cmd = {{"cmd", "call"}, {"path", path}, {"component", component}, {"method", method}};
-        if (!arg.is_null()) cmd["arg"] = arg;
-        Ok(cmd);
-    }
     json Panel() { return Send({{"cmd", "find"}, {"path", kPanel}}); }
-    std::size_t Lines() { return Send({{"cmd", "query"}, {"tag", "line"}})["objects"].size(); }
-
-    qrtest::TempDir data_;
-    std::unique_ptr<qrtest::Child> child_;
 };
 
 TEST_F(SandboxDriver, DrawRunScrubContinueSaveAndLoadTheMapOnTheNextVisit) {

@@ -176,8 +176,8 @@ TEST(Wallet, StoredBalanceBelowZeroLoadsAsZeroWithOneLogLine) {
     EXPECT_EQ(lines, 1u);
 }
 
-// A copy that could not read the store starts from 0 coins; once the store is read its stored
-// balance counts, and the next payment goes on from it instead of writing the copy's own over it.
+// A copy that could not read the store starts from 0 coins; once the store is read, the coins it
+// earned meanwhile go onto the stored balance at once, and the next payment goes on from there.
 TEST(Wallet, GoesOnFromTheStoredBalanceOnceTheStoreIsRead) {
     rt::Log::SetEcho(false);
     const auto dir = std::filesystem::temp_directory_path() / ("qr-wallet-" + std::to_string(::getpid()));
@@ -194,10 +194,14 @@ TEST(Wallet, GoesOnFromTheStoredBalanceOnceTheStoreIsRead) {
         ctx.wallet.Change(30);
         holder.reset();
         ASSERT_TRUE(ctx.prefs().Flush());
+        EXPECT_EQ(ctx.wallet.coins, 5030) << "settled when the store is read, before any payment";
+        EXPECT_FALSE(ctx.prefs().IsHeld(game::keys::kCoins));
         ctx.wallet.Change(30);
-        EXPECT_EQ(ctx.wallet.coins, 5030);
+        EXPECT_EQ(ctx.wallet.coins, 5060);
+        ctx.wallet.Change(-60);
+        EXPECT_EQ(ctx.wallet.coins, 5000);
     }
-    EXPECT_EQ(rt::PrefStore::Open(file)->GetInt(game::keys::kCoins), 5030);
+    EXPECT_EQ(rt::PrefStore::Open(file)->GetInt(game::keys::kCoins), 5000);
     std::filesystem::remove_all(dir);
 }
 

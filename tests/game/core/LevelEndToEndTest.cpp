@@ -1,6 +1,6 @@
 // The real level screen driven through the automation driver: a new player traces level 1's hint line
 // with the pointer, the vehicle rides to the finish, and the panel, stars, coins and keys follow.
-#include "tests/support/ChildProcess.h"
+#include "tests/support/AppDriver.h"
 #include "tests/support/ContentJson.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-class LevelScreen : public ::testing::Test {
+class LevelScreen : public qrtest::AppDriverTest {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(data_.path().empty());
-        child_ = std::make_unique<qrtest::Child>(std::vector<std::string>{
-            "--automation", "--scene", "level", "--seed", "5", "--data-dir", data_.str()});
-        ASSERT_TRUE(child_->started());
-    }
-    json Send(json cmd) {
-        EXPECT_TRUE(child_->Send(cmd.dump()));
-        auto line = child_->ReadLine();
-        if (!line) return json();
-        return json::parse(*line, nullptr, false);
-    }
-    json Find(const std::string& path) { return Send({{"cmd", "find"}, {"path", path}}); }
-    json Pref(const std::string& key) { return Send({{"cmd", "pref"}, {"key", key}})["value"]; }
-
-    qrtest::TempDir data_;
-    std::unique_ptr<qrtest::Child> child_;
+    void SetUp() override { Start({"--scene", "level", "--seed", "5"}); }
 };
 
 TEST_F(LevelScreen, TracingTheFirstHintFinishesWithThreeStarsAndThirtyCoins) {
@@ -42,7 +26,7 @@ TEST_F(LevelScreen, TracingTheFirstHintFinishesWithThreeStarsAndThirtyCoins) {
     ASSERT_GE(stroke.size(), 2u);
     json drawn = Send({{"cmd", "stroke"}, {"points", stroke}, {"space", "world"}});
     ASSERT_TRUE(drawn.value("ok", false)) << drawn.dump();
-    EXPECT_GE(Send({{"cmd", "query"}, {"tag", "line"}})["objects"].size(), 1u);
+    EXPECT_GE(Lines(), 1u);
 
     Send({{"cmd", "run"}, {"seconds", 20}});
     manager = Find("LevelManager");
@@ -68,10 +52,8 @@ TEST_F(LevelScreen, TracingTheFirstHintFinishesWithThreeStarsAndThirtyCoins) {
     EXPECT_FALSE(Find("Canvas/FinishPanel")["active"].get<bool>());
     EXPECT_EQ(Pref("curlevel"), 1);
     EXPECT_EQ(Pref("maxlevel"), 1);
-    EXPECT_EQ(Send({{"cmd", "query"}, {"tag", "line"}})["objects"].size(), 0u);
-    EXPECT_EQ(Send({{"cmd", "query"}, {"tag", "level"}})["objects"].size(), 1u);
-    Send({{"cmd", "quit"}});
-    EXPECT_EQ(child_->Wait(), 0) << child_->err();
+    EXPECT_EQ(Lines(), 0u);
+    EXPECT_EQ(app().Count("level"), 1u);
 }
 
 TEST_F(LevelScreen, APressOnTheHudDrawsNothing) {
@@ -85,9 +67,7 @@ TEST_F(LevelScreen, APressOnTheHudDrawsNothing) {
                json::array({json::array({1043, 656}), json::array({1000, 500}), json::array({800, 400})})},
               {"space", "screen"}});
     ASSERT_TRUE(press.value("ok", false)) << press.dump();
-    EXPECT_EQ(Send({{"cmd", "query"}, {"tag", "line"}})["objects"].size(), 0u);
-    Send({{"cmd", "quit"}});
-    EXPECT_EQ(child_->Wait(), 0) << child_->err();
+    EXPECT_EQ(Lines(), 0u);
 }
 
 } // namespace

@@ -455,9 +455,14 @@ TEST_F(PrefStoreRecovery, StoreHeldByAnotherCopyIsNotDamaged) {
     first.reset();
     const std::size_t since = rt::Log::Count();
     EXPECT_TRUE(second->Flush());
-    EXPECT_EQ(second->GetInt("shared"), 1) << "a change made without reading the store gives way to it";
-    EXPECT_EQ(second->GetInt("first"), 1) << "so does a delete";
+    EXPECT_TRUE(second->IsHeld("shared")) << "a change made without reading the store gives way to it";
+    EXPECT_TRUE(second->IsHeld("first")) << "so does a delete";
+    EXPECT_FALSE(second->IsHeld("second"));
+    EXPECT_EQ(second->GetInt("shared"), 2) << "the run goes on with its own values";
+    EXPECT_FALSE(second->HasKey("first"));
     EXPECT_EQ(LinesWith(since, {"kept the stored value of", "\"shared\"", "\"first\""}).size(), 1u);
+    const fs::path aside = second->AsideFile();
+    EXPECT_EQ(LinesWith(since, {"kept in", aside.string()}).size(), 1u);
     second.reset();
 
     auto p = PrefStore::Open(file);
@@ -465,6 +470,9 @@ TEST_F(PrefStoreRecovery, StoreHeldByAnotherCopyIsNotDamaged) {
     EXPECT_EQ(p->GetInt("second"), 2) << "a key the store did not hold is added";
     EXPECT_EQ(p->GetInt("shared"), 1);
     EXPECT_TRUE(DamagedCopies().empty());
+    auto kept = PrefStore::Open(aside);
+    EXPECT_EQ(kept->GetInt("shared"), 2) << "the run's own value is kept beside the store";
+    EXPECT_EQ(kept->All().size(), 1u);
 }
 
 // The reported loss: a copy that could not read the store plays from 0 coins and earns 30; the
@@ -483,10 +491,17 @@ TEST_F(PrefStoreRecovery, StoreThatCouldNotBeReadIsNeverWrittenOver) {
     blind->SetInt("coins", 30);
     blind->SetInt("curlevel", 0);
     blind->SetInt("hintCount", 2);
-    const uint64_t revision = blind->ReplacedRevision();
+    int listened = 0;
+    const int listener = blind->AddHeldListener([&] { ++listened; });
     holder.reset();
     ASSERT_TRUE(blind->Flush());
-    EXPECT_GT(blind->ReplacedRevision(), revision);
+    EXPECT_EQ(listened, 1);
+    blind->RemoveHeldListener(listener);
+    EXPECT_TRUE(blind->IsHeld("coins"));
+    EXPECT_FALSE(blind->IsHeld("hintCount")) << "the store held no such key";
+    EXPECT_EQ(blind->GetInt("coins"), 30) << "until its holder takes the stored value";
+    EXPECT_TRUE(blind->TakeStored("coins"));
+    EXPECT_FALSE(blind->TakeStored("coins"));
     EXPECT_EQ(blind->GetInt("coins"), 5000);
     blind->SetInt("coins", 5030);
     blind.reset();
@@ -494,6 +509,122 @@ TEST_F(PrefStoreRecovery, StoreThatCouldNotBeReadIsNeverWrittenOver) {
     EXPECT_EQ(p->GetInt("coins"), 5030);
     EXPECT_EQ(p->GetInt("curlevel"), 7);
     EXPECT_EQ(p->GetInt("hintCount"), 2);
+}
+
+// Game code keeps copies of what it read (the level it is on, a counter it adds to). A copy made
+// before the store could be read, written after it was, must not undo the stored value, whether the
+// store could not be read at all or was read and then changed by the copy that held it.
+class CopiesMadeBeforeTheFirstOpen : public PrefStoreRecovery, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CopiesMadeBeforeTheFirstOpen, NeverWriteOverTheStoredValues) {
+    const bool unreadable = GetParam();
+    {
+        auto first = PrefStore::Open(file);
+        first->SetInt("curlevel", 7);
+        first->SetInt("drawn", 40);
+        first->SetInt("level5stars", 2);
+    }
+    auto holder = PrefStore::Open(file);
+    if (unreadable) {
+        holder->SetInt("holder", 1);
+        ASSERT_TRUE(holder->Flush()); // a live log: the store cannot be read past the holder
+    }
+    auto blind = PrefStore::Open(file);
+    const int level = blind->GetInt("curlevel");
+    const int drawn = blind->GetInt("drawn");
+    EXPECT_EQ(level, unreadable ? 0 : 7);
+    EXPECT_EQ(drawn, unreadable ? 0 : 40);
+    blind->SetInt("hintCount", 1);
+    EXPECT_FALSE(blind->Flush());
+    if (!unreadable) {
+        holder->SetInt("curlevel", 9);
+        holder->SetInt("drawn", 45);
+        holder->SetInt("level5stars", 3);
+        ASSERT_TRUE(holder->Flush());
+    }
+    holder.reset();
+    const int storedLevel = unreadable ? 7 : 9, storedDrawn = unreadable ? 40 : 45;
+    const int storedStars = unreadable ? 2 : 3;
+
+    const std::size_t since = rt::Log::Count();
+    ASSERT_TRUE(blind->Flush());
+    const auto held = LinesWith(since, {"kept the stored value of", "\"curlevel\"", "\"drawn\""});
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].find("level5stars"), std::string::npos) << held[0];
+    EXPECT_EQ(held[0].find("hintCount"), std::string::npos) << held[0];
+    EXPECT_EQ(blind->GetInt("level5stars"), storedStars) << "a key the run never touched is the stored one";
+    EXPECT_EQ(blind->GetInt("curlevel"), level) << "the run's copies and its reads still agree";
+    // The copies are written back, one level on and one more drawn.
+    blind->SetInt("curlevel", level + 1);
+    blind->SetInt("drawn", drawn + 1);
+    blind->SetInt("level5stars", 3);
+    ASSERT_TRUE(blind->Flush());
+    EXPECT_EQ(blind->GetInt("drawn"), drawn + 1);
+    const fs::path aside = blind->AsideFile();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(aside.parent_path(), file.parent_path());
+    EXPECT_EQ(aside.filename().string().rfind("prefs.db.unmerged-", 0), 0u) << aside;
+    blind.reset();
+
+    auto p = PrefStore::Open(file);
+    EXPECT_EQ(p->GetInt("curlevel"), storedLevel);
+    EXPECT_EQ(p->GetInt("drawn"), storedDrawn);
+    EXPECT_EQ(p->GetInt("level5stars"), 3) << "written over the stored value it was read from";
+    EXPECT_EQ(p->GetInt("hintCount"), 1) << "a key the store did not hold is added";
+    EXPECT_TRUE(DamagedCopies().empty());
+    // Nothing of the run is lost: its own values of the held keys are kept beside the store.
+    auto kept = PrefStore::Open(aside);
+    EXPECT_EQ(kept->GetInt("curlevel"), level + 1);
+    EXPECT_EQ(kept->GetInt("drawn"), drawn + 1);
+    EXPECT_EQ(kept->All().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, CopiesMadeBeforeTheFirstOpen, ::testing::Bool(), [](const auto& test) {
+    return std::string(test.param ? "Unreadable" : "ReadThenChanged");
+});
+
+// What the first open makes of a stored key, by what the run did with it while it could not read it.
+TEST_F(PrefStoreRecovery, TheFirstOpenKeepsOrTakesEachKeyByWhatTheRunDidWithIt) {
+    struct Case {
+        const char* name;
+        std::function<void(PrefStore&)> run;
+        bool held;
+        std::optional<int> memory, disk; // the run's value after the open, the stored one after the run
+    };
+    const Case cases[] = {
+        {"untouched", [](PrefStore&) {}, false, 7, 7},
+        {"read", [](PrefStore& p) { EXPECT_EQ(p.GetInt("k", -1), -1); }, true, std::nullopt, 7},
+        {"looked for", [](PrefStore& p) { EXPECT_FALSE(p.HasKey("k")); }, true, std::nullopt, 7},
+        {"listed", [](PrefStore& p) { EXPECT_EQ(p.All().count("k"), 0u); }, true, std::nullopt, 7},
+        {"set to the stored value", [](PrefStore& p) { p.SetInt("k", 7); }, false, 7, 7},
+        {"set to another", [](PrefStore& p) { p.SetInt("k", 1); }, true, 1, 7},
+        {"deleted", [](PrefStore& p) { p.DeleteKey("k"); }, true, std::nullopt, 7},
+        {"wiped", [](PrefStore& p) { p.DeleteAll(); }, false, std::nullopt, std::nullopt},
+    };
+    auto intOf = [](const std::optional<rt::PrefValue>& v) {
+        return v ? std::optional<int>(v->i) : std::nullopt;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = dir / std::to_string(n++) / "prefs.db";
+        PrefStore::Open(f)->SetInt("k", 7);
+        auto holder = PrefStore::Open(f);
+        holder->SetInt("holder", 1);
+        ASSERT_TRUE(holder->Flush());
+        auto blind = PrefStore::Open(f);
+        c.run(*blind);
+        blind->SetInt("x", 1);
+        holder.reset();
+        ASSERT_TRUE(blind->Flush());
+        EXPECT_EQ(blind->IsHeld("k"), c.held);
+        EXPECT_EQ(intOf(blind->Find("k")), c.memory);
+        EXPECT_EQ(blind->AsideFile().empty(), c.memory != 1) << "only a change of a held key is kept beside";
+        blind.reset();
+        auto p = PrefStore::Open(f);
+        EXPECT_EQ(intOf(p->Find("k")), c.disk);
+        EXPECT_EQ(p->GetInt("x"), 1);
+    }
 }
 
 // A folder that cannot be written at start (and becomes writable later): the values are read
@@ -524,17 +655,25 @@ TEST_F(PrefStoreRecovery, ReadOnlyFolderIsReadAndWrittenOnceWritable) {
     EXPECT_FALSE(reopened->HasKey("name"));
 }
 
+// Only the keys the run looked at are held; the rest come in as stored.
 TEST_F(PrefStoreRecovery, StoreHeldByAnotherCopyLoadsUntouchedKeysOnceFree) {
     auto first = PrefStore::Open(file);
     first->SetString("name", "quill");
+    first->SetString("seen", "stored");
     ASSERT_TRUE(first->Flush());
     auto second = PrefStore::Open(file);
-    EXPECT_FALSE(second->HasKey("name"));
+    EXPECT_FALSE(second->HasKey("seen"));
     second->SetInt("mine", 1);
     first.reset();
     ASSERT_TRUE(second->Flush());
     EXPECT_EQ(second->GetString("name"), "quill");
     EXPECT_EQ(second->GetInt("mine"), 1);
+    EXPECT_FALSE(second->HasKey("seen")) << "the run saw it missing and goes on so";
+    EXPECT_TRUE(second->IsHeld("seen"));
+    EXPECT_FALSE(second->IsHeld("name"));
+    EXPECT_TRUE(second->AsideFile().empty()) << "the run changed no held key: nothing to keep beside";
+    second.reset();
+    EXPECT_EQ(PrefStore::Open(file)->GetString("seen"), "stored");
 }
 
 // A value the store cannot hold used to be written as NULL without an error and lost at the next
