@@ -19,7 +19,7 @@ bool Finite(const rt::Vec3& p) {
 // A map file is outside input: a line nested deeper than any real record is refused before parsing.
 constexpr int kMaxLineNesting = 8;
 
-std::optional<Liner> ParseLiner(std::string_view line, std::string& why) {
+std::optional<Liner> ParseLiner(std::string_view line, std::string& why, std::string& colourWhy) {
     if (rt::JsonNestedDeeperThan(line, kMaxLineNesting)) {
         why = "nested too deep";
         return std::nullopt;
@@ -70,10 +70,44 @@ std::optional<Liner> ParseLiner(std::string_view line, std::string& why) {
         }
         out.positions.push_back(v);
     }
+    if (auto colour = j.find("color"); colour != j.end()) {
+        if (colour->is_string()) out.color = ParseColor(colour->get_ref<const std::string&>());
+        if (!out.color) colourWhy = "its colour is not a text like \"#RRGGBBAA\"";
+    }
     return out;
 }
 
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
 } // namespace
+
+std::string ColorText(rt::Color c) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "#";
+    for (float f : {c.r, c.g, c.b, c.a}) {
+        const int v =
+            static_cast<int>(std::lround(std::clamp(std::isfinite(f) ? f : 0.0f, 0.0f, 1.0f) * 255));
+        out += digits[v >> 4];
+        out += digits[v & 15];
+    }
+    return out;
+}
+
+std::optional<rt::Color> ParseColor(std::string_view text) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+    float parts[4] = {1, 1, 1, 1};
+    for (std::size_t k = 0; 2 * k + 2 < text.size(); ++k) {
+        const int hi = HexDigit(text[1 + 2 * k]), lo = HexDigit(text[2 + 2 * k]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        parts[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return rt::Color{parts[0], parts[1], parts[2], parts[3]};
+}
 
 std::string WriteMap(const std::vector<Liner>& lines) {
     std::string out;
@@ -84,6 +118,7 @@ std::string WriteMap(const std::vector<Liner>& lines) {
         rt::Json j = rt::Json::object();
         j["positions"] = std::move(positions);
         j["id"] = l.id;
+        if (l.color) j["color"] = ColorText(*l.color);
         out += j.dump(-1, ' ', false, rt::Json::error_handler_t::replace);
         out += '\n';
     }
@@ -102,10 +137,13 @@ ParsedMap ReadMap(std::string_view text, std::string_view where) {
         // "\r\n" is one line end.
         start = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-        std::string why;
-        if (auto liner = ParseLiner(line, why))
+        std::string why, colourWhy;
+        if (auto liner = ParseLiner(line, why, colourWhy)) {
+            if (!colourWhy.empty())
+                rt::Log::Warning("Map " + std::string(where) + ": line " + std::to_string(number) +
+                                 " keeps its kind's colour (" + colourWhy + ")");
             out.lines.push_back(std::move(*liner));
-        else {
+        } else {
             ++out.skipped;
             rt::Log::Warning("Map " + std::string(where) + ": line " + std::to_string(number) + " skipped (" +
                              why + ")");
