@@ -661,6 +661,37 @@ TEST(SandboxMaps, RecordsRoundTripAndDamagedOnesAreSkipped) {
     EXPECT_EQ(mixed.skipped, 5);
 }
 
+TEST(SandboxMaps, AnyJsonFormOfALineReadsAsTheWrittenOne) {
+    using game::sandbox::Liner;
+    const Liner line{{{1, -0.5f, 0}, {2.25f, 3, 0}}, "normal", rt::Color{1, 0, 0, 1}};
+    const std::string written = game::sandbox::WriteMap({line});
+    const std::string forms[] = {
+        written,
+        " { \"id\" : \"normal\", \"color\":\"#FF0000\", \"positions\" : [ {\"y\":-0.5,\"x\":1E0,\"z\":-0},"
+        " {\"x\":2.25,\"y\":3,\"z\":0} ] }",
+        "{\"positions\":[{\"x\":10e-1,\"y\":-5e-1,\"z\":0.0},{\"x\":225e-2,\"y\":3.0,\"z\":0}],"
+        "\"id\":\"nor\\u006dal\",\"color\":\"#FF0000FF\"}",
+        "{\"positions\":[{\"x\":1,\"y\":-0.5},{\"x\":2.25,\"y\":3}],\"id\":\"normal\",\"color\":\"#"
+        "ff0000ff\"}",
+    };
+    for (const std::string& form : forms) {
+        const auto map = game::sandbox::ReadMap(form, "t");
+        ASSERT_EQ(map.lines.size(), 1u) << form;
+        EXPECT_EQ(map.lines[0].positions, line.positions) << form;
+        EXPECT_EQ(map.lines[0].id, line.id) << form;
+        EXPECT_EQ(map.lines[0].color, line.color) << form;
+    }
+    // Numbers JSON does not have are refused whichever way the line is read.
+    for (const char* bad : {"01", "1.", ".5", "+1", "NaN", "Infinity", "1e", "0x10", "1e39"}) {
+        const std::string text =
+            std::string("{\"positions\":[{\"x\":") + bad + ",\"y\":0,\"z\":0}],\"id\":\"normal\"}";
+        EXPECT_EQ(game::sandbox::ReadMap(text, "t").skipped, 1) << bad;
+    }
+    // The written form: one compact object a line, each number the shortest text of its float.
+    EXPECT_EQ(written, "{\"positions\":[{\"x\":1,\"y\":-0.5,\"z\":0},{\"x\":2.25,\"y\":3,\"z\":0}],"
+                       "\"id\":\"normal\",\"color\":\"#FF0000FF\"}\n");
+}
+
 TEST_F(Sandbox, AKillDuringASaveKeepsAWholeMap) {
     OpenSandbox();
     SavingManager* saving = SavingManager::instance;
