@@ -111,7 +111,7 @@ def vehicle_button():
             "children": [image("Picture", (0, 0), (170, 130), "#FFFFFF")]}
 
 
-PICKER_COLUMNS, PICKER_CELL, PICKER_PADDING = 7, (210, 190), 230
+PICKER_COLUMNS, PICKER_CELL, PICKER_PADDING = 7, (210, 190), 170
 
 
 def vehicles_panel(groups):
@@ -122,7 +122,7 @@ def vehicles_panel(groups):
     card = ui.shadowed({"name": "Card", "components": [rect((0, 0), (1560, PICKER_PADDING + rows * PICKER_CELL[1])),
                                                        {"type": "Image", "color": "#FFFFFF"}],
                         "children": [label("Head", "PICK A VEHICLE", 60, ui.INK, (0, -30), (1200, 90), (0.5, 1)),
-                                     {"name": "Row", "components": [rect((0, -25), (1500, 200))]},
+                                     {"name": "Row", "components": [rect((0, -45), (1500, 200))]},
                                      button("Close", (-24, -24), (96, 96), ui.INK, "",
                                             [ui.call(SAFE + "Vehicles", "ObjectSwitch", "Hide")], (1, 1),
                                             picture="ui/icon_close.png", pivot=(1, 1))]})

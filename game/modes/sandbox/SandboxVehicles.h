@@ -41,7 +41,7 @@ public:
     std::vector<int> numbersForUnlockCars; // one per level vehicle
     int columns = 7;
     rt::Vec2 cell{210, 190};
-    float cardPadding = 230; // the card's height besides its rows (heading and margins)
+    float cardPadding = 170; // the card's height besides its rows (heading and margins)
     rt::Color activeColor{0.96f, 0.71f, 0, 1}, deactiveColor{1, 1, 1, 1};
 
     void OnEnable() override;
