@@ -27,6 +27,8 @@ RT_DECLARE_COMPONENT_REGISTRATION(LoadAudioData);
 RT_DECLARE_COMPONENT_REGISTRATION(SavingManager);
 RT_DECLARE_COMPONENT_REGISTRATION(MapLoad);
 RT_DECLARE_COMPONENT_REGISTRATION(LineManager);
+RT_DECLARE_COMPONENT_REGISTRATION(SandboxVehicles);
+RT_DECLARE_COMPONENT_REGISTRATION(SandboxLineColour);
 RT_DECLARE_COMPONENT_REGISTRATION(EndlessRun);
 RT_DECLARE_COMPONENT_REGISTRATION(SpawnerScript);
 RT_DECLARE_COMPONENT_REGISTRATION(PipeDestroyerScript);
@@ -56,6 +58,8 @@ void RegisterGameModesTypes(rt::Registry& registry) {
     RegisterComponent_SavingManager(registry);
     RegisterComponent_MapLoad(registry);
     RegisterComponent_LineManager(registry);
+    RegisterComponent_SandboxVehicles(registry);
+    RegisterComponent_SandboxLineColour(registry);
     SetSceneFadeStarter(&StartSceneFade);
     RegisterComponent_EndlessRun(registry);
     RegisterComponent_SpawnerScript(registry);

@@ -598,8 +598,17 @@ void Engine::RemoveComponentNow(Component* c) {
 
 void Engine::RemoveObjectNow(Object* obj) {
     if (!obj || !obj->Alive()) return;
+    const std::vector<Object*> subtree = RemoveComponentsOf(*obj);
+    if (obj->transform_.parent_)
+        obj->transform_.DetachFromParent();
+    else if (auto it = std::find(roots_.rbegin(), roots_.rend(), obj); it != roots_.rend())
+        roots_.erase(std::next(it).base());
+    Retire(subtree);
+}
+
+std::vector<Object*> Engine::RemoveComponentsOf(Object& obj) {
     std::vector<Object*> subtree;
-    obj->VisitSubtree([&](Object& o) {
+    obj.VisitSubtree([&](Object& o) {
         subtree.push_back(&o);
         return true;
     });
@@ -609,10 +618,11 @@ void Engine::RemoveObjectNow(Object* obj) {
     for (Object* o : subtree)
         for (std::size_t i = 0; i < o->components_.size(); ++i)
             RemoveComponentNow(o->components_[i].get());
-    if (obj->transform_.parent_)
-        obj->transform_.DetachFromParent();
-    else if (auto it = std::find(roots_.rbegin(), roots_.rend(), obj); it != roots_.rend())
-        roots_.erase(std::next(it).base());
+    listsDirty_ = true;
+    return subtree;
+}
+
+void Engine::Retire(const std::vector<Object*>& subtree) {
     for (Object* o : subtree) {
         o->ExpireToken();
         o->destroying_ = true;
@@ -656,8 +666,33 @@ void Engine::ProcessRemovals() {
         Transform* p = o.transform_.parent_;
         if (!p || !p->object().destroying_) marked.push_back(&o);
     });
+    // Every marked subtree hears of its removal first, in scene order, while all of them still
+    // stand; then they leave together. Taking each root out of the list on its own moved the rest of
+    // the list every time, which made clearing a big drawing quadratic.
+    std::vector<Object*> tops;
+    tops.reserve(marked.size());
     for (Object* o : marked)
-        RemoveObjectNow(o);
+        if (o->Alive()) { // a hook may have removed it already
+            RemoveComponentsOf(*o);
+            tops.push_back(o);
+        }
+    // Gathered again: a hook may have removed a part of a subtree, or added one (which hears of its
+    // removal now).
+    std::vector<std::vector<Object*>> leaving;
+    leaving.reserve(tops.size());
+    for (Object* o : tops)
+        if (o->Alive()) leaving.push_back(RemoveComponentsOf(*o));
+    bool rootsLeft = false;
+    for (const std::vector<Object*>& subtree : leaving) {
+        Object* top = subtree.front();
+        if (!top->Alive()) continue; // removed at once by a hook of another
+        if (top->transform_.parent_)
+            top->transform_.DetachFromParent();
+        else
+            rootsLeft = true;
+        Retire(subtree);
+    }
+    if (rootsLeft) std::erase_if(roots_, [](const Object* r) { return !r->Alive(); });
     CompactLists();
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->Alive(); });
 }

@@ -169,6 +169,10 @@ private:
     void RunInvokes();
     void ProcessRemovals();
     void RemoveObjectNow(Object* obj);
+    // A removal in two halves: the subtree's components are disabled and removed (hooks run), then
+    // its objects expire. Returns the subtree, `obj` first.
+    std::vector<Object*> RemoveComponentsOf(Object& obj);
+    void Retire(const std::vector<Object*>& subtree);
     void RemoveComponentNow(Component* c);
     void CompactLists();
 

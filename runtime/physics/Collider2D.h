@@ -99,6 +99,7 @@ protected:
     std::size_t watchIndex_ = 0; // slot in the world's collider list
     bool dirty_ = true;          // the shape must be rebuilt
     bool queued_ = false;        // waiting in the world's queue
+    std::size_t queueIndex_ = 0; // its slot there, while queued
 };
 
 class BoxCollider2D : public Collider2D {

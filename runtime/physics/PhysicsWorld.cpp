@@ -230,6 +230,7 @@ void WorldImpl::Queue(Collider2D& c, bool geometry) {
     if (geometry) c.dirty_ = true;
     if (c.queued_) return;
     c.queued_ = true;
+    c.queueIndex_ = queue.size();
     queue.push_back(&c);
 }
 void WorldImpl::Add(Joint2D* j) {
@@ -280,7 +281,10 @@ void WorldImpl::Remove(Collider2D* c, bool notify) {
     std::size_t firstEvent = events.size();
     DestroyFixtures(*c);
     c->world_ = nullptr;
-    if (c->queued_) EraseOne(queue, c);
+    // Its slot is emptied, not erased: the others keep their order, and removing a whole drawing
+    // does not move the rest of the queue once per collider.
+    if (c->queued_ && c->queueIndex_ < queue.size() && queue[c->queueIndex_] == c)
+        queue[c->queueIndex_] = nullptr;
     c->queued_ = false;
     std::size_t i = c->watchIndex_;
     if (i < colliders.size() && colliders[i].collider == c) {
@@ -752,6 +756,7 @@ void WorldImpl::SyncColliders() {
         auto work = std::move(queue);
         queue.clear();
         for (Collider2D* c : work) {
+            if (!c) continue; // removed while queued
             c->queued_ = false;
             if (!Live(*c)) {
                 if (!c->fixtures_.empty() || c->ownBody_) DestroyFixtures(*c);

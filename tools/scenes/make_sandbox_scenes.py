@@ -23,11 +23,13 @@ KINDS = [
     # kind,   caption,      colour,    template extras
     ("right", "CONVEYOR >", "#2E86AB", {"effector": 6}),
     ("left", "< CONVEYOR", "#6C4AB6", {"effector": -6}),
-    ("empty", "GHOST", "#9AA3AB", {"trigger": True}),
+    ("empty", "GHOST", "#9AA3AB99", {"trigger": True}),  # see-through: nothing rests on it
     ("normal", "GROUND", "#1B1B1F", {}),
     ("bounce", "BOUNCY", "#E2453C", {"bounce": 0.9}),
 ]
 TARGET, REGULAR, DEACTIVE = "#F4B400", "#1B1B1F", "#8A9097"
+# The colours a player may pick for new lines (the first swatch keeps each kind's own colour).
+PALETTE = ["#1B1B1F", "#E2453C", "#F28C28", "#F4B400", "#3C9D5D", "#2E86AB", "#6C4AB6", "#E05FA0"]
 
 
 def pb(method, arg=None):
@@ -101,33 +103,69 @@ def list_panel(name, head, content_name, rows_height=100, close=None, extra_chil
             + list(extra_children)}, content_path
 
 
+def vehicle_button():
+    # One vehicle of the picker; the picker sets its picture, its Id (the vehicle id) and its click.
+    return {"name": "VehicleButton",
+            "components": [rect((0, 0), (190, 170)), {"type": "Image", "color": "#FFFFFF"},
+                           {"type": "Button", "onClick": []}, {"type": "Id", "id": "0"}],
+            "children": [image("Picture", (0, 0), (170, 130), "#FFFFFF")]}
+
+
+PICKER_COLUMNS, PICKER_CELL, PICKER_PADDING = 7, (210, 190), 170
+
+
 def vehicles_panel(groups):
-    kids = []
-    daily = groups["daily"]
-    for i, v in enumerate(daily):
-        kids.append(button("Vehicle%d" % i, (-630 + 210 * i, 0), (190, 170), "#FFFFFF", "",
-                           [pb("SpawnPlayer", i), ui.call(SAFE + "Vehicles", "ObjectSwitch", "Hide")],
-                           children=[image("Picture", (0, 0), (170, 130), "#FFFFFF", sprite=v["picture"])],
-                           extra=[]))
-    card = ui.shadowed({"name": "Card", "components": [rect((0, 0), (1560, 420)), {"type": "Image", "color": "#FFFFFF"}],
-                        "children": [label("Head", "PICK A VEHICLE", 60, ui.INK, (0, 150), (1200, 90)),
-                                     {"name": "Row", "components": [rect((0, -40), (1500, 200))], "children": kids},
+    """Every vehicle the player may ride, laid out by the picker each time it opens."""
+    total = sum(len(groups[g]) for g in ("daily", "level", "coin"))
+    rows = (total + PICKER_COLUMNS - 1) // PICKER_COLUMNS
+    card_path = SAFE + "Vehicles/Card"
+    card = ui.shadowed({"name": "Card", "components": [rect((0, 0), (1560, PICKER_PADDING + rows * PICKER_CELL[1])),
+                                                       {"type": "Image", "color": "#FFFFFF"}],
+                        "children": [label("Head", "PICK A VEHICLE", 60, ui.INK, (0, -30), (1200, 90), (0.5, 1)),
+                                     {"name": "Row", "components": [rect((0, -45), (1500, 200))]},
                                      button("Close", (-24, -24), (96, 96), ui.INK, "",
                                             [ui.call(SAFE + "Vehicles", "ObjectSwitch", "Hide")], (1, 1),
                                             picture="ui/icon_close.png", pivot=(1, 1))]})
-    panel = {"name": "Vehicles", "active": False,
-             "components": [stretch(), {"type": "Image", "color": ui.DIM}, {"type": "ObjectSwitch"},
-                            {"type": "DailyRewardChecker",
-                             "chooseVehicleImages": [SAFE + "Vehicles/Card/Row/Vehicle%d" % i
-                                                     for i in range(len(daily))]}],
-             "children": [card]}
-    return panel, [SAFE + "Vehicles/Card/Row/Vehicle%d" % i for i in range(len(daily))]
+    picker = {"type": "SandboxVehicles", "panel": PB, "row": card_path + "/Row", "card": card_path,
+              "buttonTemplate": "templates/sandbox/vehicle_button.json",
+              "dailySprites": [v["picture"] for v in groups["daily"]],
+              "levelSprites": [v["picture"] for v in groups["level"]],
+              "coinSprites": [v["picture"] for v in groups["coin"]],
+              "numbersForUnlockCars": [v["unlock"] for v in groups["level"]],
+              "columns": PICKER_COLUMNS, "cell": list(PICKER_CELL), "cardPadding": PICKER_PADDING,
+              "activeColor": TARGET, "deactiveColor": "#FFFFFF"}
+    return {"name": "Vehicles", "active": False,
+            "components": [stretch(), {"type": "Image", "color": ui.DIM}, {"type": "ObjectSwitch"}, picker],
+            "children": [card]}
+
+
+def selected_mark(pos=(0, 0)):
+    # A white square with a dark rim: reads on every swatch colour.
+    return image("Selected", pos, (30, 30), ui.INK, children=[image("Dot", (0, 0), (20, 20), "#FFFFFF")])
+
+
+def palette_row():
+    """The swatches under the tools: KIND (each line in its kind's colour) and the palette."""
+    kind = small("Swatch0", (20, -260), "KIND", [pb("ChooseColour", -1)], color=ui.SOFT, size=(150, 80), font=28)
+    kind["children"][0]["components"][1]["color"] = ui.INK
+    kind["children"][0]["components"][0]["sizeDelta"] = [-50, 0]  # the caption left of the mark
+    kind["children"][0]["components"][0]["anchoredPosition"] = [-22, 0]
+    kind["children"].append(selected_mark((50, 0)))
+    row = [kind]
+    for k, colour in enumerate(PALETTE):
+        sw = small("Swatch%d" % (k + 1), (180 + 80 * k, -265), "", [pb("ChooseColour", k)], color=colour,
+                   size=(70, 70))
+        mark = selected_mark()
+        mark["active"] = False
+        sw["children"].append(mark)
+        row.append(sw)
+    return row
 
 
 def kinds_panel():
     kids = []
     for k, (kind, caption, colour, _) in enumerate(KINDS):
-        kids.append(button("Kind_" + kind, (-520 + 260 * k, 0), (240, 150), colour, caption,
+        kids.append(button("Kind_" + kind, (-520 + 260 * k, 0), (240, 150), colour[:7], caption,
                            [ui.call("LineManager", "LineManager", "ChooseLine", k)], font=32))
     card = ui.shadowed({"name": "Card", "components": [rect((0, 0), (1400, 380)), {"type": "Image", "color": "#FFFFFF"}],
                         "children": [label("Head", "LINE KIND", 60, ui.INK, (0, 120), (1000, 90)),
@@ -149,9 +187,9 @@ def hud(groups, tutorial_text):
         small("Vehicle", (340, -140), "RIDER", [ui.call(SAFE + "Vehicles", "ObjectSwitch", "Show")]),
         small("Music", (500, -140), "MUSIC", [ui.call(SAFE + "MusicList", "ObjectSwitch", "Show")]),
         small("Maps", (660, -140), "MAPS", [ui.call(SAFE + "MapList", "ObjectSwitch", "Show")]),
-    ]
+    ] + palette_row()
     panel = {"name": "Panel",
-             "components": [rect((20, -20), (830, 260), (0, 1), (0, 1)), {"type": "Image", "color": "#FFFFFFCC"}],
+             "components": [rect((20, -20), (830, 360), (0, 1), (0, 1)), {"type": "Image", "color": "#FFFFFFCC"}],
              "children": tools}
     title = {"name": "Title", "components": [rect((250, -45), (520, 60), (0.5, 1), (0.5, 1)), text("NO MUSIC", 34, ui.INK)]}
     top_right = [
@@ -219,7 +257,7 @@ def hud(groups, tutorial_text):
     finish = {"name": "FinishBanner", "active": False,
               "components": [rect((0, 120), (700, 150)), {"type": "Image", "color": ui.GREEN, "raycastTarget": False}],
               "children": [label("Text", "FINISH!", 90, "#FFFFFF")]}
-    vehicles, vehicle_buttons = vehicles_panel(groups)
+    vehicles = vehicles_panel(groups)
     maps, maps_content = list_panel("MapList", "SAVED MAPS", "Content", 0)
     first_song = song_row("NO MUSIC", [ui.call("Music", "AudioManager", "ChooseSong", -1)])
     music, music_content = list_panel("MusicList", "MUSIC", "Songs", 100)
@@ -228,7 +266,7 @@ def hud(groups, tutorial_text):
     canvas = {"name": "Canvas", "components": [{"type": "Canvas", "sortingOrder": 10},
                                                {"type": "CanvasSafeArea", "SafeAreaRect": "Canvas/Safe"}],
               "children": [{"name": "Safe", "components": [stretch()], "children": safe}]}
-    return canvas, maps_content, music_content, vehicle_buttons
+    return canvas, maps_content, music_content
 
 
 def props_chaos():
@@ -296,7 +334,7 @@ def scene(name, props, tutorial_text, background, size=7):
     groups = ui.vehicles()
     vehicles = [v["template"] for g in ("daily", "level", "coin") for v in groups[g]]
     tracks = json.load(open(os.path.join(CONTENT, "music", "tracks.json")))
-    canvas, maps_content, music_content, vehicle_buttons = hud(groups, tutorial_text)
+    canvas, maps_content, music_content = hud(groups, tutorial_text)
     templates = ["templates/sandbox/line_%s.json" % k[0] for k in KINDS]
     camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
               "components": [{"type": "Camera", "orthographicSize": size, "backgroundColor": background},
@@ -317,7 +355,8 @@ def scene(name, props, tutorial_text, background, size=7):
         "forwardColor": colours["right"], "backColor": colours["left"], "emptyColor": colours["empty"],
         "normalColor": colours["normal"], "bouncyColor": colours["bounce"],
         "rewindButton": SAFE + "Fast", "backTimeButton": SAFE + "Slow",
-        "currentTimeText": SAFE + "CurrentTime", "endTimeText": SAFE + "EndTime", "timeLine": SAFE + "Timeline"}
+        "currentTimeText": SAFE + "CurrentTime", "endTimeText": SAFE + "EndTime", "timeLine": SAFE + "Timeline",
+        "palette": PALETTE, "swatches": [PB + "/Swatch%d" % k for k in range(len(PALETTE) + 1)]}
     for o in canvas["children"][0]["children"]:
         if o["name"] == "Panel":
             o["components"].append(controller)
@@ -340,6 +379,8 @@ def scene(name, props, tutorial_text, background, size=7):
              "songTemplate": "templates/sandbox/song_row.json", "songContent": music_content,
              "clipTitleText": SAFE + "Title", "currentClip": -1},
             {"type": "LoadAudioData", "clips": [t["file"] for t in tracks]}]},
+        # The shop's chosen pencil, on the finger while drawing.
+        {"name": "PencilForDraw", "template": "templates/pencil.json"},
     ] + props + [canvas]
     doc = {"objects": objects}
     # The pause menu, the daily calendar and the fades come from the level screen's shell.
@@ -357,7 +398,8 @@ def scene(name, props, tutorial_text, background, size=7):
     for o in doc["objects"]:
         rebind(o)
         if o["name"] == "DailyCalendar":
-            o["components"][0]["chooseVehicleImages"] = vehicle_buttons
+            # The picker lists only vehicles already won, so the calendar has no buttons to unlock.
+            o["components"][0]["chooseVehicleImages"] = []
     return doc
 
 
@@ -368,6 +410,7 @@ def documents():
         out[os.path.join(CONTENT, "templates", "sandbox", "line_%s.json" % kind)] = line_template(kind, colour, extra)
     out[os.path.join(CONTENT, "templates", "sandbox", "map_entry.json")] = map_entry()
     out[os.path.join(CONTENT, "templates", "sandbox", "song_row.json")] = song_row()
+    out[os.path.join(CONTENT, "templates", "sandbox", "vehicle_button.json")] = vehicle_button()
     out[os.path.join(CONTENT, "scenes", "sandbox.json")] = scene(
         "sandbox", props_sandbox(), "Draw with the mouse, pick a line kind, then press play. Hold << to rewind.",
         ui.PAPER)

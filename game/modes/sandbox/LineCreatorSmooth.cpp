@@ -1,6 +1,7 @@
 #include "game/modes/sandbox/LineCreatorSmooth.h"
 
 #include "game/core/drawing/Line.h"
+#include "runtime/anim/Animation.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
 #include "runtime/core/Log.h"
@@ -27,6 +28,13 @@ bool PointerOverUI(int pointerId) {
 
 } // namespace
 
+void SandboxLineColour::Paint(rt::Object& line, rt::Color c) {
+    auto* own = line.GetComponent<SandboxLineColour>();
+    if (!own) own = line.AddComponent<SandboxLineColour>();
+    own->color = c;
+    if (auto* r = line.GetComponent<rt::LineRenderer>()) r->SetColor(c);
+}
+
 LineCreatorSmooth::~LineCreatorSmooth() {
     if (GameContext* ctx = GameContext::CurrentOrNull()) {
         if (ctx->Instance<LineCreatorSmooth>() == this) ctx->Instance<LineCreatorSmooth>() = nullptr;
@@ -46,6 +54,30 @@ void LineCreatorSmooth::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     if (GameContext::Current().Instance<JoystickDrawingLink>() == this)
         GameContext::Current().Instance<JoystickDrawingLink>() = nullptr;
+}
+
+void LineCreatorSmooth::Start() {
+    rt::Object* p = engine().Find("PencilForDraw");
+    if (!p) return;
+    pencil = p;
+    drawingAnim = p->GetComponent<rt::Animation>();
+    if (!drawingAnim) rt::Log::Warning("LineCreatorSmooth: 'PencilForDraw' has no Animation");
+}
+
+void LineCreatorSmooth::PlayPencil(std::string_view clip) {
+    if (drawingAnim) drawingAnim->Play(clip);
+}
+
+void LineCreatorSmooth::MovePencil(rt::Vec2 p) {
+    if (!pencil) return;
+    pencil->transform().SetPosition({p.x, p.y, 0});
+    if (drawingAnim) {
+        const float dt = rt::Time::deltaTime();
+        if (rt::AnimationState* s = (*drawingAnim)["pencilDrawing"]; s && dt > 0)
+            s->speed = rt::Vec2::Distance(lastPosition, p) / dt / 5.0f;
+        drawingAnim->CrossFade("pencilDrawing");
+    }
+    lastPosition = p;
 }
 
 rt::Vec3 LineCreatorSmooth::SmoothDamp(rt::Vec3 last, rt::Vec3 target, rt::Vec3& vel, float smoothTime,
@@ -99,8 +131,11 @@ void LineCreatorSmooth::Freehand() {
         if (PointerOverUI(pointerId)) return;
         spawn = true;
         StartSpawnLine();
+        lastPosition = PointerWorld(true);
+        PlayPencil("showPencil");
     }
     if (rt::Input::GetMouseButtonUp(0)) {
+        if (activeLine) PlayPencil("hidePencil");
         activeLine.reset();
         spawn = false;
         if (lineRenderer) lineRenderer->SetPositionCount(0);
@@ -117,6 +152,8 @@ void LineCreatorSmooth::Freehand() {
         SetPreview(last, p);
     }
     activeLine->UpdateLine(point.x, point.y);
+    // The pencil stays on the finger; the line trails it by the smoothing.
+    MovePencil(p2);
 }
 
 void LineCreatorSmooth::Straight() {
@@ -131,13 +168,17 @@ void LineCreatorSmooth::Straight() {
                 piece->lineRenderer->SetPosition(0, {p.x, p.y, 0});
                 piece->lineRenderer->SetPosition(1, {p.x, p.y, 0});
             }
+            lastPosition = p;
+            PlayPencil("showPencil");
         }
     }
     if (activeLine) {
         const rt::Vec2 p = PointerWorld(false);
         if (activeLine->lineRenderer) activeLine->lineRenderer->SetPosition(1, {p.x, p.y, 0});
+        MovePencil(p);
     }
     if (rt::Input::GetMouseButtonUp(0) && activeLine) {
+        PlayPencil("hidePencil");
         // A tap (press and release in one frame, or no movement) leaves no zero-length segment.
         rt::LineRenderer* r = activeLine->lineRenderer.get();
         if (!r || rt::Vec3::Distance(r->GetPosition(0), r->GetPosition(1)) <= 0.1f) {
@@ -164,6 +205,11 @@ Line* LineCreatorSmooth::NewPiece() {
         rt::Log::Warning("LineCreatorSmooth: line template has no Line");
         engine().Destroy(o);
         return nullptr;
+    }
+    if (lineColour) {
+        rt::Color c = *lineColour;
+        if (piece->lineRenderer) c.a *= piece->lineRenderer->startColor.a;
+        SandboxLineColour::Paint(*o, c);
     }
     if (lines.empty()) lines.emplace_back();
     lines.back().push_back(o);
@@ -215,11 +261,16 @@ void LineCreatorSmooth::Erase() {
 }
 
 void LineCreatorSmooth::StopDrawing() {
+    if (activeLine) PlayPencil("hidePencil");
     StopAllRoutines();
     spawnIEnum_ = {};
     activeLine.reset();
     spawn = false;
     enableDrawing = false;
+}
+
+RT_REGISTER_COMPONENT(SandboxLineColour, "SandboxLineColour") {
+    t.Field("color", &SandboxLineColour::color);
 }
 
 RT_REGISTER_COMPONENT(LineCreatorSmooth, "LineCreatorSmooth") {

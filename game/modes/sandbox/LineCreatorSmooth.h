@@ -9,9 +9,11 @@
 #include "runtime/core/Math.h"
 #include "runtime/core/Routine.h"
 
+#include <optional>
 #include <vector>
 
 namespace rt {
+class Animation;
 class Camera;
 class LineRenderer;
 class Object;
@@ -20,6 +22,15 @@ class Object;
 namespace game {
 
 class Line;
+
+// The colour the player picked for one drawn or loaded line. A line without it shows its kind's
+// colour; either way the kind alone decides how the line behaves.
+class SandboxLineColour : public rt::Component {
+public:
+    rt::Color color;
+    // Gives `line` its own colour: its renderer shows it, and saving keeps it.
+    static void Paint(rt::Object& line, rt::Color c);
+};
 
 class LineCreatorSmooth : public rt::Component, public JoystickDrawingLink {
 public:
@@ -40,10 +51,19 @@ public:
     int state = 0;                             // 0 freehand, 1 straight line; others draw nothing
     rt::Handle<rt::LineRenderer> lineRenderer; // the preview segment
     std::vector<std::vector<rt::Handle<rt::Object>>> lines;
+    // The colour picked for new lines; none: each line in its kind's colour. A pick keeps the
+    // kind's own opacity, so ghost lines still look like ghosts.
+    std::optional<rt::Color> lineColour;
+    // The drawing pencil (the object named "PencilForDraw", showing the shop's chosen pencil): it
+    // follows the finger while a stroke is drawn. Absent in a scene without one.
+    rt::Handle<rt::Object> pencil;
+    rt::Handle<rt::Animation> drawingAnim;
+    rt::Vec2 lastPosition{};
 
     ~LineCreatorSmooth() override;
     void Awake() override;
     void OnDestroy() override;
+    void Start() override;
     void Update() override;
 
     // The joystick pauses the pen while it is held.
@@ -69,6 +89,8 @@ private:
     Line* NewPiece();
     rt::Vec2 PointerWorld(bool throughRaycastCamera) const;
     void SetPreview(rt::Vec3 a, rt::Vec3 b);
+    void PlayPencil(std::string_view clip);
+    void MovePencil(rt::Vec2 p);
     rt::RoutineId spawnIEnum_{};
     bool warnedTemplate_ = false;
 };

@@ -441,8 +441,30 @@ void PanelButtons::SetBlackLinesColor() {
         r->SetColor({0, 0, 0, 1});
 }
 
+void PanelButtons::ChooseColour(int k) {
+    if (k < -1 || k >= static_cast<int>(palette.size())) {
+        rt::Log::Warning("PanelButtons: no colour " + std::to_string(k) +
+                         " in the palette; lines take their kind's");
+        k = -1;
+    }
+    colour = k;
+    if (LineCreatorSmooth* pen = LineCreatorSmooth::Instance)
+        pen->lineColour =
+            k < 0 ? std::nullopt : std::optional<rt::Color>(palette[static_cast<std::size_t>(k)]);
+    for (std::size_t s = 0; s < swatches.size(); ++s)
+        if (swatches[s])
+            if (rt::Object* mark = swatches[s]->FindChild("Selected"))
+                mark->SetActive(static_cast<int>(s) == k + 1);
+    // Picking a colour is picking up the pen.
+    Pencil();
+}
+
 void PanelButtons::SetNaturalLinesColor() {
     for (auto* r : engine().FindComponentsOnActiveObjects<rt::LineRenderer>()) {
+        if (const auto* own = r->GetComponent<SandboxLineColour>()) {
+            r->SetColor(own->color);
+            continue;
+        }
         const Id* id = r->GetComponent<Id>();
         if (!id) continue;
         if (id->id == "left")
@@ -704,6 +726,8 @@ RT_REGISTER_COMPONENT(PanelButtons, "PanelButtons") {
     t.Field("currentTimeText", &PanelButtons::currentTimeText);
     t.Field("endTimeText", &PanelButtons::endTimeText);
     t.Field("timeLine", &PanelButtons::timeLine);
+    t.Field("palette", &PanelButtons::palette);
+    t.Field("swatches", &PanelButtons::swatches);
     t.Method("Pencil", &PanelButtons::Pencil);
     t.Method("Line", &PanelButtons::Line);
     t.Method("ChangePencilState", &PanelButtons::ChangePencilState);
@@ -721,6 +745,7 @@ RT_REGISTER_COMPONENT(PanelButtons, "PanelButtons") {
     t.Method("UnKinematicPlayer", &PanelButtons::UnKinematicPlayer);
     t.Method("SetBlackLinesColor", &PanelButtons::SetBlackLinesColor);
     t.Method("SetNaturalLinesColor", &PanelButtons::SetNaturalLinesColor);
+    t.Method("ChooseColour", &PanelButtons::ChooseColour);
     t.Method("SetPlayerAtTimePosition", &PanelButtons::SetPlayerAtTimePosition);
     t.Method("RewindTime", &PanelButtons::RewindTime);
     t.Method("FutureTime", &PanelButtons::FutureTime);
@@ -746,6 +771,7 @@ RT_REGISTER_COMPONENT(PanelButtons, "PanelButtons") {
         out["runTime"] = p.RunTimeAt(p.currentTime);
         out["timelineBytes"] = p.timeline.Bytes();
         out["reloadCount"] = p.reloadCount;
+        out["colour"] = p.colour;
     });
 }
 

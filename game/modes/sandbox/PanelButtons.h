@@ -58,6 +58,10 @@ public:
     rt::Color forwardColor{0.18f, 0.53f, 0.67f, 1}, backColor{0.42f, 0.29f, 0.71f, 1},
         emptyColor{0.6f, 0.6f, 0.6f, 0.6f}, normalColor{0.08f, 0.08f, 0.08f, 1},
         bouncyColor{0.84f, 0.15f, 0.24f, 1};
+    // The colours a player may pick for new lines, and the palette's swatches: the first draws each
+    // line in its kind's colour, swatch k + 1 in palette[k]; the chosen one shows its "Selected" child.
+    std::vector<rt::Color> palette;
+    std::vector<rt::Handle<rt::Object>> swatches;
     // Timeline controls
     rt::Handle<rt::ui::Image> rewindButton, backTimeButton;
     rt::Handle<rt::ui::Text> currentTimeText, endTimeText;
@@ -114,6 +118,9 @@ public:
     // Colours
     void SetBlackLinesColor();
     void SetNaturalLinesColor();
+    // New lines in palette[k]; -1 (or any index outside the palette): in their kind's colour.
+    void ChooseColour(int k);
+    int colour = -1;
     // Timeline
     rt::Routine Record();
     rt::Routine Timer();

@@ -10,11 +10,17 @@
 
 namespace game::sandbox {
 
-// One saved line: every position of its polyline and its kind.
+// One saved line: every position of its polyline, its kind and, when the player picked one, its
+// colour (maps written before colours were picked have none: the line takes its kind's colour).
 struct Liner {
     std::vector<rt::Vec3> positions;
     std::string id;
+    std::optional<rt::Color> color;
 };
+
+// A colour as "#RRGGBBAA"; ParseColor also reads "#RRGGBB" (opaque). nullopt: not such a text.
+std::string ColorText(rt::Color c);
+std::optional<rt::Color> ParseColor(std::string_view text);
 
 // One compact JSON object per line, each ending in a line feed; no lines: empty text.
 std::string WriteMap(const std::vector<Liner>& lines);
@@ -24,7 +30,8 @@ struct ParsedMap {
     int skipped = 0; // records that did not parse as a line (each logged)
 };
 // Reads lines ending in "\n", "\r" or "\r\n"; blank lines are ignored, a damaged record is skipped
-// with a log line and the rest still loads.
+// with a log line and the rest still loads. A damaged colour alone keeps the line, in its kind's
+// colour, with a log line.
 ParsedMap ReadMap(std::string_view text, std::string_view where);
 
 // Names longer than this are cut: the name becomes a file name and a list entry.

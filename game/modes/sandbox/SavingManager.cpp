@@ -81,6 +81,7 @@ bool SavingManager::Save(const std::string& name) {
         sandbox::Liner l;
         l.positions = r->positions();
         if (auto* id = o->GetComponent<Id>()) l.id = id->id;
+        if (auto* own = o->GetComponent<SandboxLineColour>()) l.color = own->color;
         out.push_back(std::move(l));
     }
     if (!rt::WriteFileAtomically(*path, sandbox::WriteMap(out))) return false;
@@ -104,8 +105,9 @@ void SavingManager::Load(const std::string& name) {
             rt::Log::Warning("Map " + name + ": a line of kind '" + l.id + "' skipped");
             continue;
         }
-        SpawnNewLine(kinds->lines[static_cast<std::size_t>(*index)], l.positions, l.id,
-                     static_cast<int>(l.positions.size()));
+        rt::Object* line = SpawnNewLine(kinds->lines[static_cast<std::size_t>(*index)], l.positions, l.id,
+                                        static_cast<int>(l.positions.size()));
+        if (line && l.color) SandboxLineColour::Paint(*line, *l.color);
     }
     if (rt::Camera* cam = rt::Camera::main())
         if (auto* mas = cam->GetComponent<Massive>()) mas->LineUpdate();

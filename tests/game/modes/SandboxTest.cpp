@@ -6,11 +6,14 @@
 #include "game/base/PrefKeys.h"
 #include "game/core/cameras/Massive.h"
 #include "game/core/drawing/Line.h"
+#include "game/economy/shop/PencilController.h"
 #include "game/modes/sandbox/AudioManager.h"
 #include "game/modes/sandbox/LineCreatorSmooth.h"
 #include "game/modes/sandbox/PanelButtons.h"
 #include "game/modes/sandbox/SandboxMap.h"
+#include "game/modes/sandbox/SandboxVehicles.h"
 #include "game/modes/sandbox/SavingManager.h"
+#include "game/services/RateGame.h"
 #include "game/ui/Id.h"
 #include "game/ui/Joystick.h"
 #include "runtime/audio/AudioSource.h"
@@ -20,7 +23,9 @@
 #include "runtime/physics/Rigidbody2D.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/LineRenderer.h"
+#include "runtime/render/SpriteRenderer.h"
 #include "runtime/storage/DataDir.h"
+#include "runtime/ui/Button.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/InputField.h"
 #include "runtime/ui/RectTransform.h"
@@ -627,8 +632,11 @@ TEST(SandboxMaps, TheListSkipsBrokenEntriesAndDeletesOnlyTheOneAsked) {
 }
 
 TEST(SandboxMaps, RecordsRoundTripAndDamagedOnesAreSkipped) {
+    const rt::Color picked{226 / 255.0f, 69 / 255.0f, 60 / 255.0f, 153 / 255.0f};
     const std::vector<game::sandbox::Liner> lines = {
-        {{{0.1f, -2.5f, 0}, {1e-7f, 123456.7f, 0}}, "left"}, {{}, "empty"}, {{{3, 4, 5}}, "bounce"}};
+        {{{0.1f, -2.5f, 0}, {1e-7f, 123456.7f, 0}}, "left", picked},
+        {{}, "empty", std::nullopt},
+        {{{3, 4, 5}}, "bounce", std::nullopt}};
     const std::string text = game::sandbox::WriteMap(lines);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
     const auto back = game::sandbox::ReadMap(text, "t");
@@ -636,7 +644,9 @@ TEST(SandboxMaps, RecordsRoundTripAndDamagedOnesAreSkipped) {
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(back.lines[k].id, lines[k].id);
         EXPECT_EQ(back.lines[k].positions, lines[k].positions) << "every float reads back as itself";
+        EXPECT_EQ(back.lines[k].color, lines[k].color) << "a picked colour comes back, none stays none";
     }
+    EXPECT_NE(text.find("\"color\":\"#E2453C99\""), std::string::npos) << text;
     EXPECT_TRUE(game::sandbox::WriteMap({}).empty());
     const auto mixed = game::sandbox::ReadMap(
         "{\"positions\":[{\"x\":1,\"y\":2e0,\"z\":0}],\"id\":\"normal\"}\r"
@@ -649,6 +659,37 @@ TEST(SandboxMaps, RecordsRoundTripAndDamagedOnesAreSkipped) {
         "t");
     EXPECT_EQ(mixed.lines.size(), 2u);
     EXPECT_EQ(mixed.skipped, 5);
+}
+
+TEST(SandboxMaps, AnyJsonFormOfALineReadsAsTheWrittenOne) {
+    using game::sandbox::Liner;
+    const Liner line{{{1, -0.5f, 0}, {2.25f, 3, 0}}, "normal", rt::Color{1, 0, 0, 1}};
+    const std::string written = game::sandbox::WriteMap({line});
+    const std::string forms[] = {
+        written,
+        " { \"id\" : \"normal\", \"color\":\"#FF0000\", \"positions\" : [ {\"y\":-0.5,\"x\":1E0,\"z\":-0},"
+        " {\"x\":2.25,\"y\":3,\"z\":0} ] }",
+        "{\"positions\":[{\"x\":10e-1,\"y\":-5e-1,\"z\":0.0},{\"x\":225e-2,\"y\":3.0,\"z\":0}],"
+        "\"id\":\"nor\\u006dal\",\"color\":\"#FF0000FF\"}",
+        "{\"positions\":[{\"x\":1,\"y\":-0.5},{\"x\":2.25,\"y\":3}],\"id\":\"normal\",\"color\":\"#"
+        "ff0000ff\"}",
+    };
+    for (const std::string& form : forms) {
+        const auto map = game::sandbox::ReadMap(form, "t");
+        ASSERT_EQ(map.lines.size(), 1u) << form;
+        EXPECT_EQ(map.lines[0].positions, line.positions) << form;
+        EXPECT_EQ(map.lines[0].id, line.id) << form;
+        EXPECT_EQ(map.lines[0].color, line.color) << form;
+    }
+    // Numbers JSON does not have are refused whichever way the line is read.
+    for (const char* bad : {"01", "1.", ".5", "+1", "NaN", "Infinity", "1e", "0x10", "1e39"}) {
+        const std::string text =
+            std::string("{\"positions\":[{\"x\":") + bad + ",\"y\":0,\"z\":0}],\"id\":\"normal\"}";
+        EXPECT_EQ(game::sandbox::ReadMap(text, "t").skipped, 1) << bad;
+    }
+    // The written form: one compact object a line, each number the shortest text of its float.
+    EXPECT_EQ(written, "{\"positions\":[{\"x\":1,\"y\":-0.5,\"z\":0},{\"x\":2.25,\"y\":3,\"z\":0}],"
+                       "\"id\":\"normal\",\"color\":\"#FF0000FF\"}\n");
 }
 
 TEST_F(Sandbox, AKillDuringASaveKeepsAWholeMap) {
@@ -737,6 +778,223 @@ TEST_F(Sandbox, TheJoystickPausesDrawingWhileHeldAndAlwaysRecentresOnRelease) {
     EXPECT_EQ(stick->Horizontal(), -1);
     rt::Input::QueueKey("a", false);
     Frames(1);
+}
+
+// ---------------------------------------------------------------- vehicles, colours, pencil, rating
+
+TEST(SandboxVehicleRule, TheRideableVehiclesAreTheDailyOnesWonTheLevelOnesReachedAndTheBoughtOnes) {
+    // Three daily vehicles, two level vehicles (from level 75 and 100), three coin vehicles.
+    struct Case {
+        int rewardedCount, maxlevel, maxlevelforall;
+        std::vector<int> bought;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {2, 0, 0, {}, {0}},                      // a new player rides the first vehicle only
+        {4, 0, 0, {}, {0, 1, 2}},                // two claims
+        {99, 0, 0, {}, {0, 1, 2}},               // a count past the calendar
+        {0, 0, 0, {}, {0}},                      // an odd count still keeps the first vehicle
+        {2, 75, 0, {}, {0, 3}},                  // the first level vehicle's threshold
+        {2, 0, 100, {}, {0, 3, 4}},              // progress with any vehicle counts
+        {2, 74, 0, {1}, {0, 6}},                 // one short of the threshold, one bought
+        {3, 120, 0, {0, 2}, {0, 1, 3, 4, 5, 7}}, // a bit of everything
+    };
+    for (const Case& c : cases) {
+        auto context = std::make_unique<game::GameContext>(rt::PrefStore::InMemory());
+        rt::PrefStore::SetCurrent(&context->prefs());
+        auto& prefs = context->prefs();
+        prefs.SetInt(game::keys::kRewardedCount, c.rewardedCount);
+        prefs.SetInt(game::keys::MaxLevel(0), c.maxlevel);
+        prefs.SetInt(game::keys::kMaxLevelForAll, c.maxlevelforall);
+        for (int k : c.bought)
+            prefs.SetInt(game::keys::BuyCar(k), 1);
+        EXPECT_EQ(game::sandbox::RideableVehicles(3, {75, 100}, 3), c.expected)
+            << "rewardedCount " << c.rewardedCount << " maxlevel " << c.maxlevel;
+        rt::PrefStore::SetCurrent(nullptr);
+    }
+}
+
+TEST_F(Sandbox, ThePickerOffersEveryVehicleThePlayerMayRideAndABoughtOneAtOnce) {
+    prefs->SetInt(game::keys::kRewardedCount, 3); // the first two daily vehicles
+    prefs->SetInt(game::keys::MaxLevel(0), 1000); // every level vehicle
+    prefs->SetInt(game::keys::BuyCar(0), 1);      // the first coin vehicle
+    OpenSandbox();
+    rt::Object* panelObject = Find("Canvas/Safe/Vehicles");
+    ASSERT_NE(panelObject, nullptr);
+    auto* picker = panelObject->GetComponent<game::SandboxVehicles>();
+    ASSERT_NE(picker, nullptr);
+    const int daily = static_cast<int>(picker->dailySprites.size());
+    const int levels = static_cast<int>(picker->levelSprites.size());
+    const int coins = static_cast<int>(picker->coinSprites.size());
+    ASSERT_GE(coins, 3);
+    ASSERT_EQ(static_cast<int>(panel()->vehicles.size()), daily + levels + coins) << "one template per id";
+    panelObject->SetActive(true);
+    Frames(1);
+    std::vector<int> expected = {0, 1};
+    for (int j = 0; j < levels; ++j)
+        expected.push_back(daily + j);
+    expected.push_back(daily + levels);
+    EXPECT_EQ(picker->offered(), expected);
+    rt::Object* row = Find("Canvas/Safe/Vehicles/Card/Row");
+    ASSERT_EQ(row->childCount(), static_cast<int>(expected.size())) << "one button per vehicle offered";
+    for (int n = 0; n < row->childCount(); ++n) {
+        rt::Object* b = row->GetChild(n);
+        EXPECT_EQ(b->GetComponent<game::Id>()->id, std::to_string(expected[static_cast<std::size_t>(n)]));
+        EXPECT_FALSE(b->GetChild(0)->GetComponent<rt::ui::Image>()->sprite.path.empty()) << "its picture";
+    }
+    // Bought elsewhere while the picker is closed (the shop, the wheel): there the next time it opens.
+    panelObject->SetActive(false);
+    prefs->SetInt(game::keys::BuyCar(2), 1);
+    panelObject->SetActive(true);
+    Frames(1);
+    const int bought = daily + levels + 2;
+    ASSERT_EQ(picker->offered().back(), bought);
+    rt::Object* button = row->GetChild(row->childCount() - 1);
+    ASSERT_EQ(button->GetComponent<game::Id>()->id, std::to_string(bought));
+    button->GetComponent<rt::ui::Button>()->onClick.Invoke();
+    Frames(1);
+    EXPECT_EQ(panel()->vehicle, bought);
+    EXPECT_EQ(prefs->GetInt(game::keys::kLastVehicle, -1), bought);
+    EXPECT_FALSE(panelObject->activeSelf()) << "the choice closes the picker";
+    EXPECT_EQ(engine.FindObjectsWithTag("MainPlayer").size(), 1u);
+    ASSERT_NE(Body(), nullptr);
+    // The rows grow the card: 3 + L + 1 vehicles fit one row of seven, all of them need more.
+    auto* card = Get<rt::ui::RectTransform>("Canvas/Safe/Vehicles/Card");
+    const float oneRow = card->sizeDelta.y;
+    for (int k = 0; k < coins; ++k)
+        prefs->SetInt(game::keys::BuyCar(k), 1);
+    prefs->SetInt(game::keys::kRewardedCount, 8);
+    panelObject->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(static_cast<int>(picker->offered().size()), daily + levels + coins);
+    EXPECT_GT(card->sizeDelta.y, oneRow);
+}
+
+TEST_F(Sandbox, PickedColoursDrawNewLinesKeepTheirKindsAndComeBackFromAMap) {
+    OpenSandbox();
+    auto* manager = Get<game::LineManager>("LineManager");
+    ASSERT_FALSE(panel()->palette.empty());
+    ASSERT_EQ(panel()->swatches.size(), panel()->palette.size() + 1);
+    panel()->ChangePencilState(1);
+    manager->ChooseLine(3);
+    Stroke({{-4, 2}, {4, 2}}); // in its kind's colour
+    rt::Object* plain = pen()->lines.back().back().get();
+    const rt::Color red = panel()->palette[1];
+    panel()->ChooseColour(1);
+    EXPECT_TRUE(panel()->swatches[2]->FindChild("Selected")->activeSelf());
+    EXPECT_FALSE(panel()->swatches[0]->FindChild("Selected")->activeSelf());
+    Stroke({{-4, 0}, {4, 0}});
+    rt::Object* redGround = pen()->lines.back().back().get();
+    manager->ChooseLine(2); // a ghost line in red: still a ghost
+    Stroke({{-4, -2}, {4, -2}});
+    rt::Object* redGhost = pen()->lines.back().back().get();
+    const rt::Color ground = panel()->normalColor;
+    auto colourOf = [](rt::Object* o) { return o->GetComponent<rt::LineRenderer>()->GetColor(); };
+    EXPECT_EQ(colourOf(plain), ground);
+    EXPECT_EQ(colourOf(redGround), red);
+    EXPECT_EQ(colourOf(redGhost).r, red.r);
+    ASSERT_LT(panel()->emptyColor.a, 0.9f) << "ghost lines are see-through";
+    EXPECT_NEAR(colourOf(redGhost).a, panel()->emptyColor.a, 1e-3f) << "a ghost stays see-through in red";
+    EXPECT_TRUE(redGhost->GetComponent<rt::EdgeCollider2D>()->isTrigger())
+        << "the kind decides the behaviour";
+    EXPECT_FALSE(redGround->GetComponent<rt::EdgeCollider2D>()->isTrigger());
+    // Black while running, each its own colour again when editing.
+    panel()->Play();
+    EXPECT_EQ(colourOf(redGround), rt::Color::Black());
+    panel()->Stop();
+    EXPECT_EQ(colourOf(plain), ground);
+    EXPECT_EQ(colourOf(redGround), red);
+    // Back to the kinds' colours for the next line.
+    panel()->ChooseColour(-1);
+    EXPECT_TRUE(panel()->swatches[0]->FindChild("Selected")->activeSelf());
+    manager->ChooseLine(3);
+    Stroke({{-4, -4}, {4, -4}});
+    EXPECT_EQ(colourOf(pen()->lines.back().back().get()), ground);
+    // A map keeps each line's colour; a map written before colours were picked loads in the kinds'.
+    std::vector<rt::Color> before;
+    for (rt::Object* o : Lines())
+        before.push_back(colourOf(o));
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(std::count(before.begin(), before.end(), red), 1);
+    EXPECT_EQ(std::count(before.begin(), before.end(), ground), 2);
+    SavingManager* saving = SavingManager::instance;
+    ASSERT_TRUE(saving->Save("colours"));
+    saving->Load("colours");
+    Frames(1);
+    std::vector<rt::Color> after;
+    for (rt::Object* o : Lines())
+        after.push_back(colourOf(o));
+    EXPECT_EQ(after, before) << "each line in its own colour again, in the order saved";
+    {
+        std::ofstream old(data / "old.qr");
+        old << "{\"positions\":[{\"x\":0,\"y\":1,\"z\":0},{\"x\":3,\"y\":1,\"z\":0}],\"id\":\"bounce\"}\n"
+            << "{\"positions\":[{\"x\":0,\"y\":3,\"z\":0},{\"x\":3,\"y\":3,\"z\":0}],\"id\":\"normal\","
+               "\"color\":\"red\"}\n";
+    }
+    saving->Load("old");
+    Frames(1);
+    ASSERT_EQ(Lines().size(), 2u) << "a damaged colour keeps its line";
+    for (rt::Object* o : Lines()) {
+        const bool bounce = o->GetComponent<game::Id>()->id == "bounce";
+        EXPECT_EQ(colourOf(o), bounce ? panel()->bouncyColor : ground);
+    }
+    EXPECT_EQ(LogLinesWith("keeps its kind's colour"), 1);
+    panel()->ChooseColour(99); // outside the palette: the kinds' colours, with a log line
+    EXPECT_EQ(panel()->colour, -1);
+    EXPECT_EQ(LogLinesWith("no colour 99"), 1);
+}
+
+TEST_F(Sandbox, TheChosenPencilFollowsTheFingerWhileDrawing) {
+    for (const char* scene : {"sandbox", "chaos"}) {
+        prefs->SetInt(game::keys::kLastChoosenPencil, 3);
+        OpenSandbox(scene);
+        panel()->CloseDaily(); // the second visit offers the calendar, which holds the pen
+        auto* chosen = Get<game::PencilController>("PencilForDraw");
+        ASSERT_NE(chosen, nullptr) << scene;
+        EXPECT_EQ(chosen->shown(), 3) << scene;
+        rt::Object* pencil = Find("PencilForDraw");
+        auto* tip = pencil->GetChild(0)->GetComponent<rt::SpriteRenderer>();
+        EXPECT_EQ(tip->sprite.path, chosen->pencils[3].path) << scene;
+        for (int state : {0, 1}) {
+            panel()->ChangePencilState(state);
+            Pointer(rt::PointerPhase::Down, {-3, 1});
+            Frames(1);
+            for (Vec2 p : {Vec2{0, 2}, Vec2{2.5f, 2.5f}}) {
+                Pointer(rt::PointerPhase::Move, p);
+                Frames(4);
+                const rt::Vec3 at = pencil->transform().position();
+                EXPECT_NEAR(at.x, p.x, 0.05f) << scene << " pen " << state;
+                EXPECT_NEAR(at.y, p.y, 0.05f) << scene << " pen " << state;
+            }
+            EXPECT_GT(tip->color.a, 0.9f) << "shown while drawing";
+            Pointer(rt::PointerPhase::Up, {2.5f, 2.5f});
+            Frames(30);
+            EXPECT_LT(tip->color.a, 0.1f) << "hidden once the finger lifts";
+        }
+    }
+}
+
+TEST_F(Sandbox, StoppingARunLetsAReadyRatePromptShow) {
+    OpenSandbox();
+    game::RateGame* rate = game::RateGame::instance;
+    ASSERT_NE(rate, nullptr) << "the sandbox carries the rate prompt";
+    ASSERT_NE(rate->mainPanel, nullptr);
+    // Not ready yet: a stop lets nothing show.
+    panel()->Play();
+    Frames(5);
+    panel()->Stop();
+    EXPECT_FALSE(rate->readyToShow);
+    Run(rate->minutesToShow * 60 + 1);
+    ASSERT_TRUE(rate->readyToLoad) << "ready after its wait";
+    Run(2);
+    EXPECT_FALSE(rate->mainPanel->activeSelf()) << "ready is not yet shown: it waits for a calm moment";
+    panel()->Play();
+    Frames(5);
+    EXPECT_FALSE(rate->readyToShow) << "a run is no calm moment";
+    panel()->Stop();
+    EXPECT_TRUE(rate->readyToShow);
+    Run(1);
+    EXPECT_TRUE(rate->mainPanel->activeSelf()) << "the prompt opens after the stop";
 }
 
 } // namespace

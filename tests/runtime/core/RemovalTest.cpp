@@ -325,4 +325,50 @@ TEST_F(RemovalTest, InactiveObjectsAreRemovedWithoutEnableHooksButNeverAwokenOne
     EXPECT_THAT(trace.lines, ElementsAre("was-awake.OnDestroy"));
 }
 
+// Adds a child under another object from its OnDestroy: the late child goes with its parent.
+class LateChildMaker : public rt::Component {
+public:
+    rt::Object* under = nullptr;
+    Trace* trace = nullptr;
+    void OnDestroy() override {
+        if (!under || !under->Alive()) return;
+        rt::Object* late = engine().CreateObject("Late", &under->transform());
+        late->AddComponent<Probe>(*trace, "late");
+    }
+};
+
+TEST_F(RemovalTest, ManyRootsRemovedInOneFrameLeaveTheRestInOrderAndHookInSceneOrder) {
+    std::vector<rt::Object*> roots;
+    for (int i = 0; i < 8; ++i) {
+        roots.push_back(engine.CreateObject("R" + std::to_string(i)));
+        roots.back()->AddComponent<Probe>(trace, "r" + std::to_string(i));
+        engine.CreateObject("Child", &roots.back()->transform())
+            ->AddComponent<Probe>(trace, "c" + std::to_string(i));
+    }
+    engine.Tick(kFrame);
+    trace.lines.clear();
+    for (int i : {1, 3, 4, 7})
+        engine.Destroy(roots[static_cast<std::size_t>(i)]);
+    // A hook of one leaving root adds a child under one that left before it in this frame (the leaving
+    // objects all stand until every hook has run): the child hears of its removal and goes too.
+    auto* maker = roots[3]->AddComponent<LateChildMaker>();
+    maker->under = roots[1];
+    maker->trace = &trace;
+    engine.Tick(kFrame);
+    std::vector<std::string> left;
+    for (rt::Object* r : engine.roots())
+        left.push_back(r->name);
+    EXPECT_THAT(left, ElementsAre("R0", "R2", "R5", "R6"));
+    // Each leaving subtree hears of it before the next, in scene order; the late child too.
+    EXPECT_THAT(trace.lines,
+                ElementsAre("r1.OnDisable", "c1.OnDisable", "r1.OnDestroy", "c1.OnDestroy", "r3.OnDisable",
+                            "c3.OnDisable", "r3.OnDestroy", "c3.OnDestroy", "r4.OnDisable", "c4.OnDisable",
+                            "r4.OnDestroy", "c4.OnDestroy", "r7.OnDisable", "c7.OnDisable", "r7.OnDestroy",
+                            "c7.OnDestroy", "late.OnDisable", "late.OnDestroy"));
+    for (rt::Object* o : engine.AllObjects())
+        EXPECT_TRUE(o->Alive()) << o->name;
+    EXPECT_EQ(engine.AllObjects().size(), 8u);
+    EXPECT_EQ(engine.Find("Late"), nullptr);
+}
+
 } // namespace

@@ -374,6 +374,34 @@ TEST(PhysicsColliders, DisablingDeactivatingOrMakingATriggerLetsARestingBodyThro
     }
 }
 
+TEST(PhysicsColliders, CollidersRemovedWhileQueuedLeaveTheOthersToBeBuilt) {
+    Scene s;
+    std::vector<rt::Object*> boxes;
+    for (int i = 0; i < 20; ++i)
+        boxes.push_back(s.StaticBox("Box" + std::to_string(i), {3.0f * static_cast<float>(i), 0}, {2, 1}));
+    // Queued to be built; every other one leaves before the step, at once or at the end of the frame.
+    for (int i = 0; i < 20; i += 2) {
+        if (i % 4 == 0)
+            s.engine.DestroyImmediate(boxes[static_cast<std::size_t>(i)]);
+        else
+            s.engine.Destroy(boxes[static_cast<std::size_t>(i)]);
+    }
+    s.Step();
+    for (int i = 1; i < 20; i += 2)
+        EXPECT_TRUE(boxes[static_cast<std::size_t>(i)]->GetComponent<rt::BoxCollider2D>()->IsBuilt()) << i;
+    EXPECT_EQ(s.engine.AllObjects().size(), 10u);
+    // Queued again (a new size), and half of those leave: the rest are rebuilt and hold a ball.
+    for (int i = 1; i < 20; i += 2)
+        boxes[static_cast<std::size_t>(i)]->GetComponent<rt::BoxCollider2D>()->SetSize({2.5f, 1});
+    for (int i = 1; i < 20; i += 4)
+        s.engine.Destroy(boxes[static_cast<std::size_t>(i)]);
+    rt::Object* ball = s.Ball({9, 1.5f});
+    s.Step(60);
+    EXPECT_NEAR(Scene::Pos(ball).y, 1.0f, 0.05f) << "resting on box 3";
+    for (int i = 3; i < 20; i += 4)
+        EXPECT_TRUE(boxes[static_cast<std::size_t>(i)]->GetComponent<rt::BoxCollider2D>()->IsBuilt()) << i;
+}
+
 TEST(PhysicsColliders, EdgeSetPointsRebuildsTheLine) {
     Scene s;
     rt::Object* line = s.engine.CreateObject("Line");
