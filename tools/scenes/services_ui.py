@@ -271,8 +271,10 @@ def promo_card(name, placement, root):
                    picture="ui/icon_close.png", pivot=(1, 1))
     badge = label("Badge", "AD", 22, "#FFFFFF", (6, 6), (50, 30), (0, 0))
     badge["components"][0]["pivot"] = [0, 0]
-    card = {"name": name,
-            "components": [rect((-30, -30), (280, 170), (1, 1), (1, 1)),
+    # Hidden as authored: the chooser shows the one the remote number picks, so no other card shows for
+    # the frame before it starts.
+    card = {"name": name, "active": False,
+            "components": [stretch(),
                            {"type": "RawImage", "textureAsset": "services/promo/%s_000.png" % name},
                            {"type": "VideoPlayer", "source": "services/promo/%s.json" % name, "playOnAwake": False,
                             "isLooping": True},
@@ -284,21 +286,44 @@ def promo_card(name, placement, root):
     return card
 
 
-def promotions(placement):
-    """The chooser with one card per promotion; the remote number picks which, the flag whether."""
-    root = "CrossPromo/Safe/Chooser"
-    chooser = {"name": "Chooser", "components": [stretch(),
-                                                 {"type": "CrossAdsController",
-                                                  "crossAds": [root + "/" + n for n in PROMOS]}],
-               "children": [promo_card(n, placement, root) for n in PROMOS]}
-    return {"name": "CrossPromo",
-            "components": [{"type": "Canvas", "sortingOrder": 40},
-                           {"type": "CanvasSafeArea", "SafeAreaRect": "CrossPromo/Safe"}],
-            "children": [{"name": "Safe", "components": [stretch()], "children": [chooser]}]}
+PROMO_SIZE = (280, 170)
+# Where each placement's card sits: the modes screen's top-right corner; on the finish panel and in the
+# pause menu beside the card (right of it, clear of its buttons, stars and the balance at top left).
+PROMO_PLACES = {"isModesAd": rect((-30, -30), PROMO_SIZE, (1, 1), (1, 1)),
+                "isFinishAd": rect((40, 0), PROMO_SIZE, (1, 0.5), (0, 0.5)),
+                "isPauseAd": rect((40, 0), PROMO_SIZE, (1, 0.5), (0, 0.5))}
+
+
+def promotions(placement, parent="CrossPromo/Safe"):
+    """The chooser with one card per promotion, as a child of `parent` (a path): the remote number
+    picks which card, the placement's flag whether it shows."""
+    root = parent + "/Chooser"
+    return {"name": "Chooser", "components": [PROMO_PLACES[placement],
+                                              {"type": "CrossAdsController",
+                                               "crossAds": [root + "/" + n for n in PROMOS]}],
+            "children": [promo_card(n, placement, root) for n in PROMOS]}
 
 
 def modes_objects():
-    return [promotions("isModesAd")]
+    return [{"name": "CrossPromo",
+             "components": [{"type": "Canvas", "sortingOrder": 40},
+                            {"type": "CanvasSafeArea", "SafeAreaRect": "CrossPromo/Safe"}],
+             "children": [{"name": "Safe", "components": [stretch()], "children": [promotions("isModesAd")]}]}]
+
+
+def add_promotions(doc):
+    """The finish panel's and the pause menu's cards, when the screen has them: each card decides when
+    its panel opens."""
+    def child(o, name):
+        return next((c for c in o.get("children", []) if c["name"] == name), None)
+    tops = {o["name"]: o for o in doc["objects"]}
+    finish = child(tops.get("Canvas", {}), "FinishPanel")
+    if finish:
+        child(finish, "Card")["children"].append(promotions("isFinishAd", "Canvas/FinishPanel/Card"))
+    pause = child(tops.get("PauseCanvas", {}), "PauseMenu")
+    if pause:
+        child(pause, "Card")["children"].append(promotions("isPauseAd", "PauseCanvas/PauseMenu/Card"))
+    return doc
 
 
 def level_objects():

@@ -76,3 +76,64 @@ TEST(ServicesEndToEnd, TheWheelOpensForAVideoAndItsPrizeIsPaidOnceCollected) {
 }
 
 } // namespace
+
+namespace {
+
+// The level screen's finish panel and pause menu: each card shows only when its own flag is on, the
+// remote number picks the card, and a card closed once stays closed in a later run.
+TEST(ServicesEndToEnd, FinishAndPauseCardsFollowTheirFlagsAndStayClosedForGood) {
+    const std::string finish = "Canvas/FinishPanel/Card/Chooser/";
+    const std::string pause = "PauseCanvas/PauseMenu/Card/Chooser/";
+    auto visit = [&](const TempDir& dir, const std::string& remote, const std::vector<json>& extra = {}) {
+        std::vector<json> cmds{
+            Cmd("load", {{"scene", "level"}}), Cmd("run", {{"seconds", 1}}),
+            Cmd("call", {{"path", "LevelManager"}, {"component", "Level_manager"}, {"method", "Finish"}}),
+            Cmd("run", {{"seconds", 0.5}})};
+        for (const char* n : {"hills", "stars", "waves"})
+            cmds.push_back(Cmd("find", {{"path", finish + n}}));
+        cmds.push_back(Cmd("click", {{"path", "Canvas/Pause"}}));
+        cmds.push_back(Cmd("run", {{"seconds", 0.3}}));
+        for (const char* n : {"hills", "stars", "waves"})
+            cmds.push_back(Cmd("find", {{"path", pause + n}}));
+        cmds.insert(cmds.end(), extra.begin(), extra.end());
+        auto a = qrtest::DriveApp(dir, "--headless --seed 5 --remote latency=0," + remote, cmds);
+        std::vector<bool> shown;
+        for (std::size_t i : {4u, 5u, 6u, 9u, 10u, 11u}) {
+            EXPECT_TRUE(a.at(i).value("ok", false)) << a.at(i).dump();
+            shown.push_back(a.at(i).value("activeInHierarchy", false));
+        }
+        return std::make_pair(shown, a);
+    };
+    using Shown = std::vector<bool>;
+    {
+        TempDir dir;
+        EXPECT_EQ(visit(dir, "fail=0").first, Shown(6, false)) << "no flags: no card anywhere";
+    }
+    {
+        TempDir dir;
+        EXPECT_EQ(visit(dir, "enable_cross_in_finish=true").first,
+                  (Shown{true, false, false, false, false, false}));
+        EXPECT_EQ(visit(dir, "enable_cross_in_pause=true,current_promotion_number=2").first,
+                  (Shown{false, false, false, false, false, true}));
+        EXPECT_EQ(visit(dir, "enable_cross_in_finish=true,current_promotion_number=3").first, Shown(6, false))
+            << "a number past the cards shows none";
+    }
+    {
+        TempDir dir;
+        const std::string both = "enable_cross_in_finish=true,enable_cross_in_pause=true";
+        // The pause menu's card is pressed (its store page) and closed; the finish panel's same card
+        // is another placement with the same id, so it is closed too.
+        auto [shown, a] =
+            visit(dir, both,
+                  {Cmd("click", {{"path", pause + "hills"}}), Cmd("click", {{"path", pause + "hills/Close"}}),
+                   Cmd("find", {{"path", pause + "hills"}}), Cmd("urls"),
+                   Cmd("pref", {{"key", "promo_hillsclosed"}})});
+        EXPECT_EQ(shown, (Shown{true, false, false, true, false, false}));
+        EXPECT_FALSE(a.at(14)["activeInHierarchy"].get<bool>());
+        EXPECT_EQ(a.at(15)["opened"], json::array({"https://quillrun.example/apps/hills"}));
+        EXPECT_EQ(a.at(16)["value"], "true");
+        EXPECT_EQ(visit(dir, both).first, Shown(6, false)) << "closed for good, in a later run too";
+    }
+}
+
+} // namespace
