@@ -61,7 +61,8 @@ void RemoteConfigLoader::FetchDataAsync() {
     rt::Log::Info("Fetching data...");
     // The worker must not look up the current context: it is resolved here, on the main thread.
     RemoteFlags* flags = &GameContext::Current().remote;
-    service->Fetch([service, flags](rt::FetchOutcome outcome) { FetchComplete(*service, *flags, outcome); });
+    service->Fetch([service, flags](rt::FetchOutcome outcome) { FetchComplete(*service, *flags, outcome); },
+                   kCacheExpirationSeconds);
 }
 
 void RemoteConfigLoader::FetchComplete(rt::RemoteConfigService& service, RemoteFlags& flags,

@@ -18,6 +18,9 @@ struct RemoteFlags;
 
 class RemoteConfigLoader : public rt::Component {
 public:
+    // Values fetched less than this long ago are served from the service's cache.
+    static constexpr double kCacheExpirationSeconds = 6 * 3600;
+
     void Start() override;
 
     void InitializeAnalytics();

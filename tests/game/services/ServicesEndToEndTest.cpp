@@ -80,11 +80,13 @@ TEST(ServicesEndToEnd, TheWheelOpensForAVideoAndItsPrizeIsPaidOnceCollected) {
 namespace {
 
 // The level screen's finish panel and pause menu: each card shows only when its own flag is on, the
-// remote number picks the card, and a card closed once stays closed in a later run.
+// remote number picks the card, a card closed once stays closed in a later run, and a later run
+// within six hours of an answer gets that answer from the cache.
 TEST(ServicesEndToEnd, FinishAndPauseCardsFollowTheirFlagsAndStayClosedForGood) {
     const std::string finish = "Canvas/FinishPanel/Card/Chooser/";
     const std::string pause = "PauseCanvas/PauseMenu/Card/Chooser/";
-    auto visit = [&](const TempDir& dir, const std::string& remote, const std::vector<json>& extra = {}) {
+    auto visit = [&](const TempDir& dir, const std::string& remote, const std::vector<json>& extra = {},
+                     const std::string& clock = "2027-01-02T12:00:00") {
         std::vector<json> cmds{
             Cmd("load", {{"scene", "level"}}), Cmd("run", {{"seconds", 1}}),
             Cmd("call", {{"path", "LevelManager"}, {"component", "Level_manager"}, {"method", "Finish"}}),
@@ -96,7 +98,7 @@ TEST(ServicesEndToEnd, FinishAndPauseCardsFollowTheirFlagsAndStayClosedForGood) 
         for (const char* n : {"hills", "stars", "waves"})
             cmds.push_back(Cmd("find", {{"path", pause + n}}));
         cmds.insert(cmds.end(), extra.begin(), extra.end());
-        auto a = qrtest::DriveApp(dir, "--headless --seed 5 --remote latency=0," + remote, cmds);
+        auto a = qrtest::DriveApp(dir, "--headless --seed 5 --clock " + clock + " --remote " + remote, cmds);
         std::vector<bool> shown;
         for (std::size_t i : {4u, 5u, 6u, 9u, 10u, 11u}) {
             EXPECT_TRUE(a.at(i).value("ok", false)) << a.at(i).dump();
@@ -107,20 +109,29 @@ TEST(ServicesEndToEnd, FinishAndPauseCardsFollowTheirFlagsAndStayClosedForGood) 
     using Shown = std::vector<bool>;
     {
         TempDir dir;
-        EXPECT_EQ(visit(dir, "fail=0").first, Shown(6, false)) << "no flags: no card anywhere";
+        EXPECT_EQ(visit(dir, "latency=0").first, Shown(6, false)) << "no flags: no card anywhere";
+    }
+    // Each in a data folder of its own: the answer of one run is the next run's for six hours.
+    for (auto [remote, shown] :
+         {std::pair<std::string, Shown>{"latency=0,enable_cross_in_finish=true",
+                                        {true, false, false, false, false, false}},
+          {"latency=0,enable_cross_in_pause=true,current_promotion_number=2",
+           {false, false, false, false, false, true}},
+          {"latency=0,enable_cross_in_finish=true,current_promotion_number=3", Shown(6, false)}}) {
+        TempDir dir;
+        EXPECT_EQ(visit(dir, remote).first, shown) << remote;
+    }
+    {
+        // A later run whose fetch never ends shows what the last answer said, for six hours.
+        TempDir dir;
+        const Shown finishOnly{true, false, false, false, false, false};
+        EXPECT_EQ(visit(dir, "latency=0,enable_cross_in_finish=true").first, finishOnly);
+        EXPECT_EQ(visit(dir, "latency=-1", {}, "2027-01-02T17:59:00").first, finishOnly) << "from the cache";
+        EXPECT_EQ(visit(dir, "latency=-1", {}, "2027-01-02T18:01:00").first, Shown(6, false)) << "expired";
     }
     {
         TempDir dir;
-        EXPECT_EQ(visit(dir, "enable_cross_in_finish=true").first,
-                  (Shown{true, false, false, false, false, false}));
-        EXPECT_EQ(visit(dir, "enable_cross_in_pause=true,current_promotion_number=2").first,
-                  (Shown{false, false, false, false, false, true}));
-        EXPECT_EQ(visit(dir, "enable_cross_in_finish=true,current_promotion_number=3").first, Shown(6, false))
-            << "a number past the cards shows none";
-    }
-    {
-        TempDir dir;
-        const std::string both = "enable_cross_in_finish=true,enable_cross_in_pause=true";
+        const std::string both = "latency=0,enable_cross_in_finish=true,enable_cross_in_pause=true";
         // The pause menu's card is pressed (its store page) and closed; the finish panel's same card
         // is another placement with the same id, so it is closed too.
         auto [shown, a] =
