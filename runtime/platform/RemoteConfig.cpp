@@ -175,6 +175,14 @@ void RemoteConfigService::SetDefaults(RemoteValues defaults) {
 }
 
 void RemoteConfigService::Fetch(std::function<void(FetchOutcome)> done, double cacheExpirationSeconds) {
+    std::lock_guard lock(mutex_);
+    info_.status = FetchStatus::Pending;
+    info_.reason = FetchFailure::None;
+    request_ = Request{std::move(done), cacheExpirationSeconds, clock_.load()};
+}
+
+void RemoteConfigService::Begin(std::function<void(FetchOutcome)> done, double cacheExpirationSeconds,
+                                double askedAt) {
     Wait();
     done_ = std::move(done);
     due_.reset();
@@ -186,7 +194,7 @@ void RemoteConfigService::Fetch(std::function<void(FetchOutcome)> done, double c
         needsNetwork_ = false;
     }
     // The latency runs from now; a negative one never answers: the game goes on with what it has.
-    if (settings_.latency >= 0) due_ = clock_ + settings_.latency;
+    if (settings_.latency >= 0) due_ = askedAt + settings_.latency;
     if (!(cacheExpirationSeconds > 0)) return;
     // The cache is read on the worker, so its file never holds up a frame; a fresh answer there is
     // the fetch's answer at once, otherwise the network wait begins when the look is over.
@@ -226,8 +234,18 @@ void RemoteConfigService::Fetch(std::function<void(FetchOutcome)> done, double c
 }
 
 void RemoteConfigService::FrameBegin(float unscaledDt) {
-    clock_ += unscaledDt;
+    clock_ = clock_.load() + unscaledDt;
+    TakeRequest();
     Step();
+}
+
+void RemoteConfigService::TakeRequest() {
+    std::optional<Request> r;
+    {
+        std::lock_guard lock(mutex_);
+        r.swap(request_);
+    }
+    if (r) Begin(std::move(r->done), r->cacheExpirationSeconds, r->askedAt);
 }
 
 void RemoteConfigService::Step() {
@@ -348,6 +366,7 @@ void RemoteConfigService::StoreCache(const Cached& answer) {
 void RemoteConfigService::Wait() {
     // Lets a running answer finish (resetting the job at once would cancel it), and a look into the
     // cache, with the network's answer when that is due by now.
+    TakeRequest();
     while (true) {
         while (job_ && !job_->Done())
             std::this_thread::yield();
@@ -355,6 +374,14 @@ void RemoteConfigService::Wait() {
         if (!checking_) return;
         Step();
     }
+}
+
+bool RemoteConfigService::fetchWaiting() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (request_) return true;
+    }
+    return checking_ || due_.has_value();
 }
 
 FetchInfo RemoteConfigService::Info() const {

@@ -84,11 +84,12 @@ public:
     const RemoteConfigSettings& settings() const { return settings_; }
     // Values read before any fetch was activated (and for keys the fetch did not bring).
     void SetDefaults(RemoteValues defaults);
-    // Starts a fetch; `done` runs once on a worker thread when the answer comes (never when the
-    // latency is negative). An answer cached less than `cacheExpirationSeconds` ago is the answer,
-    // at once and whatever the latency. A fetch while one is waiting replaces it.
+    // Asks for a fetch (any thread; it starts at the next frame); `done` runs once on a worker thread
+    // when the answer comes (never when the latency is negative). An answer cached less than
+    // `cacheExpirationSeconds` ago is the answer, at once and whatever the latency. A fetch while one
+    // is waiting replaces it.
     void Fetch(std::function<void(FetchOutcome)> done, double cacheExpirationSeconds = 0);
-    bool fetchWaiting() const { return checking_ || due_.has_value(); }
+    bool fetchWaiting() const;
     FetchInfo Info() const;
     // The fetched values become the ones read. Any thread.
     void Activate();
@@ -102,6 +103,11 @@ public:
     void Wait();
 
 private:
+    struct Request {
+        std::function<void(FetchOutcome)> done;
+        double cacheExpirationSeconds = 0;
+        double askedAt = 0; // the latency runs from here
+    };
     struct Cached {
         DateTime fetched;
         RemoteValues values;
@@ -110,6 +116,8 @@ private:
     // Worker: the cache from its file, once (a damaged one is set aside); the answer kept in it.
     const std::optional<Cached>& LoadCache(); // under mutex_
     void StoreCache(const Cached& answer);    // under mutex_
+    void TakeRequest();
+    void Begin(std::function<void(FetchOutcome)> done, double cacheExpirationSeconds, double askedAt);
     void Step(); // main thread: the end of a look into the cache, an answer that is due
     void Answer();
 
@@ -117,12 +125,13 @@ private:
     mutable std::mutex mutex_;
     RemoteValues defaults_, fetched_, active_;
     FetchInfo info_;
-    double clock_ = 0;
+    std::atomic<double> clock_{0}; // written by the main thread, read by a fetch asked on a worker
     std::optional<double> due_;
     // A fetch's look into the cache is on the worker; until it is done the network wait has not begun.
     bool checking_ = false;
-    bool needsNetwork_ = false; // under mutex_
-    bool cacheLoaded_ = false;  // under mutex_
+    std::optional<Request> request_; // under mutex_
+    bool needsNetwork_ = false;      // under mutex_
+    bool cacheLoaded_ = false;       // under mutex_
     std::optional<Cached> cache_;
     std::function<void(FetchOutcome)> done_;
     std::unique_ptr<BackgroundJob> job_;

@@ -19,11 +19,13 @@
 #include "runtime/ui/Text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -52,8 +54,14 @@ protected:
         engine.AddSystem(remote.get());
         rt::RemoteConfigService::SetCurrent(remote.get());
         rt::AnalyticsLogger::SetCurrent(&analytics);
-        engine.CreateObject("Loader")->AddComponent<game::RemoteConfigLoader>();
+        auto* loader = engine.CreateObject("Loader")->AddComponent<game::RemoteConfigLoader>();
         Frame();
+        // The start-up works off the frame: frames of no time go on until it has asked for the fetch.
+        for (int i = 0; i < 5000 && !loader->startUpDone(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frame(0);
+        }
+        ASSERT_TRUE(loader->startUpDone());
     }
     std::unique_ptr<rt::RemoteConfigService> remote;
     rt::AnalyticsLogger analytics{{}};

@@ -266,6 +266,38 @@ TEST_F(ServicesTest, AnalyticsWritesJsonLinesOffTheMainThreadAndRotatesAtItsBoun
     EXPECT_TRUE(rt::Log::Contains("skipped 1 damaged lines"));
 }
 
+// What a last run left is taken over by this run's first write, on the worker: a line cut short by a
+// crash is ended (this run's first event is not joined to it), a file already past the bound rotated.
+TEST_F(ServicesTest, AnalyticsTakesOverTheFileTheLastRunLeft) {
+    struct Case {
+        std::string left;
+        std::size_t events; // read back afterwards, the new one last
+        bool rotated;
+    };
+    const std::string good = R"({"name":"old","params":{},"time":"2027-01-01T10:00:00"})";
+    std::string big;
+    while (big.size() < 2048)
+        big += good + "\n";
+    for (const Case& c : {Case{good + "\n" + R"({"name":"cut","par)", 2, false}, Case{good + "\n", 2, false},
+                          Case{big, big.size() / (good.size() + 1) + 1, true}}) {
+        SCOPED_TRACE(c.left.substr(0, 80));
+        Folder data;
+        data.Write(rt::AnalyticsLogger::kFile, c.left);
+        rt::AnalyticsLogger log(data.path(), 2048);
+        log.SetCollectionEnabled(true);
+        log.LogEvent("app_open");
+        log.FrameEnd();
+        auto events = log.Events();
+        ASSERT_EQ(events.size(), c.events);
+        EXPECT_EQ(events.front()["name"], "old");
+        EXPECT_EQ(events.back()["name"], "app_open");
+        EXPECT_EQ(std::filesystem::exists(data.path() / rt::AnalyticsLogger::kOldFile), c.rotated);
+        if (c.rotated) {
+            EXPECT_EQ(*rt::ReadFile(data.path() / rt::AnalyticsLogger::kOldFile), c.left);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- local notifications
 
 TEST_F(ServicesTest, ScheduledNotificationsAreKeptReplacedAndShownWhenDue) {
