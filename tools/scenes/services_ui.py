@@ -105,6 +105,8 @@ LINK_ROW = "templates/services/link_row.json"
 AD_LINKS = ["https://quillrun.example/privacy/house-ads", "https://quillrun.example/privacy/ad-partners"]
 ANALYTICS_LINKS = ["https://quillrun.example/privacy/analytics"]
 STORE = "https://quillrun.example/store/quillrun"
+FEEDBACK = "https://quillrun.example/feedback"
+PRIVACY_POLICY = "https://quillrun.example/privacy"
 SWITCHES = ["Personalised ads", "Usage analytics", "Crash reports"]
 
 
@@ -208,9 +210,14 @@ def privacy_panel():
                                 (0.5, 0), font=44, pivot=(0.5, 0)),
                          button("Back", (190, 50), (320, 110), GREEN, "BACK", [call(base, "GDRPController", "Back")],
                                 (0.5, 0), font=44, pivot=(0.5, 0))]}
+    # Our own policy: a link that opens when the pointer is released over it.
+    policy = label("Policy", "Read the Quillrun privacy policy", 30, ACCENT, (0, 50), (700, 56), (0.5, 0))
+    policy["components"][0]["pivot"] = [0.5, 0]
+    policy["components"][1]["raycastTarget"] = True
+    policy["components"].append({"type": "OpenURL", "url": PRIVACY_POLICY})
     p = panel("PrivacyPanel", (1300, 900), "PRIVACY", [links("Ads", "Advertising partners", -300),
                                                         links("Analytics", "Analytics partners", 300),
-                                                        gaid_head, gaid, sw_group, sure],
+                                                        gaid_head, gaid, sw_group, policy, sure],
               [call(base, "GDRPController", "CheckToogles")])
     p["components"].append({"type": "GDRPController", "advertisingLinks": AD_LINKS, "analyticsLinks": ANALYTICS_LINKS,
                             "advertisingContentRect": card + "/Ads/Rows",
@@ -245,12 +252,24 @@ def rate_prompt(root, active=False, minutes=1):
     p = panel("Panel", (1000, 640), "RATE QUILLRUN", [body] + stars + [later, accept],
               [call(root, "RateGame", "CloseWindow")])
     p["active"] = False
+    # A rating of one or two stars leads here instead of closing: the player may tell us why.
+    fb = root + "/Feedback/Card/"
+    send = button("Send", (170, 50), (360, 110), ACCENT, "SEND FEEDBACK",
+                  [call(fb + "Send", "Url", "OpenUrl"), call(root, "RateGame", "CloseWindow")], (0.5, 0), font=38,
+                  pivot=(0.5, 0), extra=[{"type": "Url", "url": FEEDBACK}])
+    no = button("NoThanks", (-210, 50), (300, 110), SOFT, "NO THANKS", [call(root, "RateGame", "CloseWindow")],
+                (0.5, 0), font=38, pivot=(0.5, 0), text_color=INK)
+    ask = label("Line", "Sorry it was not better!\nTell us what to improve and we will read it.", 34, "#5A636C",
+                (0, 40), (900, 110))
+    feedback = panel("Feedback", (1000, 500), "HELP US IMPROVE", [ask, no, send],
+                     [call(root, "RateGame", "CloseWindow")])
     o = {"name": root.split("/")[-1],
          "components": [{"type": "Canvas", "sortingOrder": 9000},
                         {"type": "RateGame", "androidLink": STORE, "mainPanel": main,
                          "acceptButton": main + "/Card/Accept", "minutesToShow": minutes,
-                         "starButton": [main + "/Card/Star%d" % i for i in range(5)]}],
-         "children": [p]}
+                         "starButton": [main + "/Card/Star%d" % i for i in range(5)],
+                         "feedbackPanel": root + "/Feedback"}],
+         "children": [p, feedback]}
     if not active:
         o["active"] = False
     return o

@@ -148,3 +148,55 @@ TEST(ServicesEndToEnd, FinishAndPauseCardsFollowTheirFlagsAndStayClosedForGood) 
 }
 
 } // namespace
+
+namespace {
+
+// The menu's links: the privacy policy opens when the pointer is released over it (not when released
+// elsewhere); a rating of two stars leads to the feedback panel, whose button opens the feedback page
+// and pays nothing.
+TEST(ServicesEndToEnd, ThePolicyLinkAndTheFeedbackPathOpenTheirPages) {
+    TempDir dir;
+    auto press = [](double x, double y, double upX, double upY) {
+        return std::vector<json>{Cmd("pointer", {{"phase", "down"}, {"x", x}, {"y", y}}),
+                                 Cmd("step", {{"frames", 2}}),
+                                 Cmd("pointer", {{"phase", "move"}, {"x", upX}, {"y", upY}}),
+                                 Cmd("step", {{"frames", 2}}),
+                                 Cmd("pointer", {{"phase", "up"}, {"x", upX}, {"y", upY}}),
+                                 Cmd("step", {{"frames", 2}}),
+                                 Cmd("urls")};
+    };
+    // 1280 x 720: the policy line sits 248 px below the centre (screen y counts from the bottom).
+    std::vector<json> cmds{Cmd("load", {{"scene", "menu"}}), Cmd("run", {{"seconds", 2}}),
+                           Cmd("click", {{"path", "Services/Safe/Column/Privacy"}}),
+                           Cmd("run", {{"seconds", 0.3}})};
+    for (auto& c : press(640, 112, 640, 300)) // released away from it
+        cmds.push_back(c);
+    for (auto& c : press(640, 112, 650, 112))
+        cmds.push_back(c);
+    const std::string rate = "RatePrompt/";
+    for (auto& c : std::vector<json>{
+             Cmd("click", {{"path", "Services/PrivacyPanel/Card/Close"}}),
+             Cmd("click", {{"path", "Services/Safe/Column/Rate"}}), Cmd("run", {{"seconds", 0.2}}),
+             Cmd("click", {{"path", rate + "Panel/Card/Star1"}}),
+             Cmd("click", {{"path", rate + "Panel/Card/Accept"}}), Cmd("run", {{"seconds", 0.2}}),
+             Cmd("find", {{"path", rate + "Panel"}}), Cmd("find", {{"path", rate + "Feedback"}}),
+             Cmd("click", {{"path", rate + "Feedback/Card/Send"}}), Cmd("run", {{"seconds", 0.2}}),
+             Cmd("find", {{"path", "RatePrompt"}}), Cmd("urls"), Cmd("pref", {{"key", "isAppRated"}}),
+             Cmd("pref", {{"key", "coins"}})})
+        cmds.push_back(c);
+    auto a = qrtest::DriveApp(dir, "--headless --seed 5 --remote latency=-1", cmds);
+    ASSERT_EQ(a.size(), cmds.size() + 1);
+    for (auto& r : a)
+        ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    EXPECT_EQ(a[10]["opened"], json::array()) << "released elsewhere";
+    EXPECT_EQ(a[17]["opened"], json::array({"https://quillrun.example/privacy"}));
+    EXPECT_FALSE(a[24]["active"].get<bool>());
+    EXPECT_TRUE(a[25]["activeInHierarchy"].get<bool>()) << "two stars: the feedback panel";
+    EXPECT_FALSE(a[28]["active"].get<bool>());
+    EXPECT_EQ(a[29]["opened"],
+              json::array({"https://quillrun.example/privacy", "https://quillrun.example/feedback"}));
+    EXPECT_EQ(a[30]["value"], 1);
+    EXPECT_EQ(a[31]["exists"].get<bool>() ? a[31]["value"].get<int>() : 0, 0) << "a low rating pays nothing";
+}
+
+} // namespace
