@@ -41,10 +41,30 @@ def panel(name, card_size, title, children, close_actions, color=PANEL, active=F
 
 # ---------------------------------------------------------------- the lucky wheel
 
+POINTER_CONTROLLER = "anim/wheel_pointer.controller.json"
+
+
+def pointer_controller():
+    """The pointer's cues as the pegs pass: "Fast" (a shiver while the wheel races), "Medium" (a wider
+    swing as it slows), "Norm" (one flick a peg, played slower as the wheel slows)."""
+    def swing(length, degrees, loop):
+        keys = [[0, 0], [length * 0.25, degrees], [length * 0.75, -degrees * 0.4], [length, 0]]
+        return {"length": length, "wrapMode": "loop" if loop else "once", "curves": {"rotation.z": keys}}
+    triggers = ["Fast", "Medium", "Norm"]
+    return {"parameters": [{"name": t, "type": "trigger"} for t in triggers],
+            "layers": [{"name": "Base", "default": "Idle",
+                        "states": [{"name": "Idle"}, {"name": "Fast", "clip": swing(0.12, 7, True)},
+                                   {"name": "Medium", "clip": swing(0.3, 14, True)},
+                                   {"name": "Norm", "clip": swing(0.35, 22, False)}],
+                        "transitions": [{"from": "Any", "to": t, "conditions": [{"param": t}]} for t in triggers] +
+                                       [{"from": "Norm", "to": "Idle", "exitTime": 1}]}]}
+
+
 def wheel_panel():
     base = P("WheelPanel")
     card = base + "/Card"
     disc = card + "/Disc/Wheel"
+    disc_path = card + "/Disc"
     size = 600
     labels, boosters = [], []
     for i in range(SEGMENTS):
@@ -60,10 +80,12 @@ def wheel_panel():
         boosters.append(b)
     wheel = image("Wheel", (0, 0), (size, size), "#FFFFFF", sprite="services/wheel.png",
                   children=labels + boosters)
-    pointer = {"name": "Pointer", "components": [rect((0, size / 2 + 10), (80, 100)),
+    # Hinged at its top, so the pegs flick its tip.
+    pointer = {"name": "Pointer", "components": [rect((0, size / 2 + 60), (80, 100), pivot=(0.5, 1)),
                                                  {"type": "Image", "color": "#FFFFFF",
                                                   "sprite": "services/pointer.png", "raycastTarget": False},
-                                                 {"type": "WheelArrowView"}]}
+                                                 {"type": "Animator", "controller": POINTER_CONTROLLER},
+                                                 {"type": "WheelArrowView", "anim": disc_path + "/Pointer"}]}
     disc_obj = {"name": "Disc", "components": [rect((-220, -40), (size, size))], "children": [wheel, pointer]}
     spin = button("Spin", (300, 40), (380, 140), GREEN, "SPIN", [call(base, "WheelScreenView", "Spin")], font=64)
     again = button("SpinAgain", (300, 40), (380, 140), ORANGE, "SPIN AGAIN",
@@ -418,5 +440,6 @@ def files():
     return {os.path.join(CONTENT, APP_SERVICES): app_services(),
             os.path.join(CONTENT, NOTICE_CLIP): notice_clip(),
             os.path.join(CONTENT, CARDS_CONTROLLER): cards_controller(),
+            os.path.join(CONTENT, POINTER_CONTROLLER): pointer_controller(),
             os.path.join(CONTENT, LINK_ROW): link_row(),
             **{os.path.join(CONTENT, "services", "promo", n + ".json"): promo_video(n) for n in PROMOS}}

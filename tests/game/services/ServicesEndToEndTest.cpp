@@ -200,3 +200,47 @@ TEST(ServicesEndToEnd, ThePolicyLinkAndTheFeedbackPathOpenTheirPages) {
 }
 
 } // namespace
+
+namespace {
+
+// The wheel's pointer through the menu's own content: while the wheel races it shivers ("Fast"), as it
+// slows it swings ("Medium"), near the end each peg flicks it ("Norm"), and it comes to rest.
+TEST(ServicesEndToEnd, TheWheelPointerFollowsTheSpinFastMediumNormThenRests) {
+    TempDir dir;
+    const std::string panel = "Services/WheelPanel";
+    std::vector<json> cmds{Cmd("load", {{"scene", "menu"}}),
+                           Cmd("run", {{"seconds", 3}}),
+                           Cmd("click", {{"path", "Services/Safe/Column/Wheel"}}),
+                           Cmd("run", {{"seconds", 1.5}}),
+                           Cmd("click", {{"path", "AdNetworkOverlay/Close"}}),
+                           Cmd("run", {{"seconds", 0.5}}),
+                           Cmd("find", {{"path", panel + "/Card/Disc/Pointer"}}),
+                           Cmd("click", {{"path", panel + "/Card/Spin"}})};
+    const std::size_t first = cmds.size();
+    for (int i = 0; i < 60; ++i) {
+        cmds.push_back(Cmd("step", {{"frames", 6}}));
+        cmds.push_back(Cmd("find", {{"path", panel + "/Card/Disc/Pointer"}}));
+    }
+    cmds.push_back(Cmd("run", {{"seconds", 6}}));
+    cmds.push_back(Cmd("find", {{"path", panel + "/Card/Disc/Pointer"}}));
+    auto a = Drive(dir, cmds);
+    ASSERT_EQ(a.size(), cmds.size() + 1);
+    for (auto& r : a)
+        ASSERT_TRUE(r.value("ok", false)) << r.dump();
+    EXPECT_EQ(a[6]["state"], "Idle") << "at rest before the spin";
+    // The states in the order they came, each once.
+    std::vector<std::string> order;
+    for (std::size_t i = first + 1; i < first + 120; i += 2) {
+        const std::string s = a[i]["state"].get<std::string>();
+        if (order.empty() || order.back() != s) order.push_back(s);
+    }
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], "Fast");
+    EXPECT_EQ(order[1], "Medium");
+    EXPECT_EQ(order[2], "Norm");
+    for (std::size_t i = 3; i < order.size(); ++i)
+        EXPECT_TRUE(order[i] == "Norm" || order[i] == "Idle") << order[i];
+    EXPECT_EQ(a[cmds.size() - 1]["state"], "Idle") << "at rest once the wheel stopped";
+}
+
+} // namespace
