@@ -80,13 +80,13 @@ def wheel_panel():
         boosters.append(b)
     wheel = image("Wheel", (0, 0), (size, size), "#FFFFFF", sprite="services/wheel.png",
                   children=labels + boosters)
-    # Hinged at its top, so the pegs flick its tip.
+    # Hinged at its top, so the pegs flick its tip; its top stays clear of the title.
     pointer = {"name": "Pointer", "components": [rect((0, size / 2 + 60), (80, 100), pivot=(0.5, 1)),
                                                  {"type": "Image", "color": "#FFFFFF",
                                                   "sprite": "services/pointer.png", "raycastTarget": False},
                                                  {"type": "Animator", "controller": POINTER_CONTROLLER},
                                                  {"type": "WheelArrowView", "anim": disc_path + "/Pointer"}]}
-    disc_obj = {"name": "Disc", "components": [rect((-220, -40), (size, size))], "children": [wheel, pointer]}
+    disc_obj = {"name": "Disc", "components": [rect((-220, -60), (size, size))], "children": [wheel, pointer]}
     spin = button("Spin", (300, 40), (380, 140), GREEN, "SPIN", [call(base, "WheelScreenView", "Spin")], font=64)
     again = button("SpinAgain", (300, 40), (380, 140), ORANGE, "SPIN AGAIN",
                    [call(base, "WheelScreenView", "SpinAgain")], font=48)
