@@ -5,6 +5,7 @@
 #include "runtime/anim/VideoPlayer.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Object.h"
+#include "runtime/core/Transform.h"
 #include "runtime/platform/UrlOpener.h"
 #include "runtime/storage/PrefStore.h"
 #include "runtime/ui/Graphic.h"
@@ -69,6 +70,15 @@ void Url::OpenUrl() {
 
 void OpenURL::Open() {
     rt::UrlOpener::Open(url);
+}
+
+void OpenURL::OnPointerUp(rt::ui::PointerEventData& p) {
+    if (p.dragging) return;
+    for (const rt::Transform* t = p.pointerEnter ? &p.pointerEnter->transform() : nullptr; t; t = t->parent())
+        if (&t->object() == &object()) {
+            Open();
+            return;
+        }
 }
 
 RT_REGISTER_COMPONENT(PlayOnCanvas, "PlayOnCanvas") {

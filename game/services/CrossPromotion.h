@@ -50,11 +50,15 @@ public:
     void OpenUrl();
 };
 
-class OpenURL : public rt::Component, public rt::ui::IPointerUpHandler {
+class OpenURL : public rt::Component, public rt::ui::IPointerDownHandler, public rt::ui::IPointerUpHandler {
 public:
     std::string url;
     void Open();
-    void OnPointerUp(rt::ui::PointerEventData&) override { Open(); }
+    // Taking the press is what brings the release here.
+    void OnPointerDown(rt::ui::PointerEventData&) override {}
+    // Opens when the pointer is released over this object; not when it was released elsewhere or a
+    // drag took the press away.
+    void OnPointerUp(rt::ui::PointerEventData& p) override;
 };
 
 } // namespace game

@@ -36,6 +36,7 @@ void RateGame::Init() {
     auto& prefs = Prefs();
     const int rated = prefs.GetInt(keys::kIsAppRated, 0);
     prefs.SetInt(keys::kDay, rt::Clock::Now().day);
+    if (feedbackPanel) feedbackPanel->SetActive(false);
     if (rated == 1) {
         if (mainPanel) mainPanel->SetActive(false);
         return;
@@ -64,6 +65,12 @@ void RateGame::RateApplication(int stars) {
 
 void RateGame::AcceptRating() {
     if (ratedApp >= 3) RateMarket();
+    if (ratedApp >= 1 && ratedApp < 3 && feedbackPanel) {
+        // Answered all the same: the prompt never asks again, whatever the player does next.
+        Prefs().SetInt(keys::kIsAppRated, 1);
+        ShowFeedBack();
+        return;
+    }
     CloseWindow();
 }
 
@@ -85,6 +92,7 @@ void RateGame::RateLater() {
 
 void RateGame::ShowFeedBack() {
     if (mainPanel) mainPanel->SetActive(false);
+    if (feedbackPanel) feedbackPanel->SetActive(true);
 }
 
 RT_REGISTER_COMPONENT(RateGame, "RateGame") {
@@ -92,6 +100,7 @@ RT_REGISTER_COMPONENT(RateGame, "RateGame") {
     t.Field("starButton", &RateGame::starButton);
     t.Field("mainPanel", &RateGame::mainPanel);
     t.Field("acceptButton", &RateGame::acceptButton);
+    t.Field("feedbackPanel", &RateGame::feedbackPanel);
     t.Field("minutesToShow", &RateGame::minutesToShow);
     t.Method("Init", &RateGame::Init);
     t.Method("Open", &RateGame::Open);

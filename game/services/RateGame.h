@@ -1,7 +1,8 @@
 #pragma once
 // The rating prompt: at most once per day of the month and until the player answers, it becomes ready
 // `minutesToShow` minutes after the scene starts and shows when a play screen says the moment is calm
-// (readyToShow). Three stars or more pay 150 coins and open the store page.
+// (readyToShow). Three stars or more pay 150 coins and open the store page; one or two lead to the
+// feedback panel.
 #include "game/base/ContextValue.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
@@ -27,6 +28,8 @@ public:
     std::vector<rt::Handle<rt::ui::Button>> starButton;
     rt::Handle<rt::Object> mainPanel;
     rt::Handle<rt::ui::Button> acceptButton;
+    // Where a rating of one or two stars leads (may be absent: the prompt then just closes).
+    rt::Handle<rt::Object> feedbackPanel;
     float minutesToShow = 1;
     bool readyToLoad = false;
     bool readyToShow = false;

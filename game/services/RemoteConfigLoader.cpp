@@ -4,6 +4,7 @@
 #include "runtime/content/Registry.h"
 #include "runtime/core/Log.h"
 #include "runtime/platform/Analytics.h"
+#include "runtime/platform/BackgroundJob.h"
 #include "runtime/platform/RemoteConfig.h"
 
 #include <cmath>
@@ -30,14 +31,35 @@ void RemoteConfigLoader::Start() {
     // The dependency check: our service is there or it is not.
     if (!rt::RemoteConfigService::Current()) {
         rt::Log::Error("Could not resolve all remote configuration dependencies: Unavailable");
+        startUpDone_ = true;
         return;
     }
-    InitializeAnalytics();
-    InitializeRemoteConfig();
+    StartRoutine(StartUp());
+}
+
+rt::Routine RemoteConfigLoader::StartUp() {
+    // Off the frame: analytics first, waited for, then the defaults and the fetch. The frames go on
+    // meanwhile; the services live for the whole run, so the work may hold them.
+    auto* analytics = rt::AnalyticsLogger::Current();
+    auto* service = rt::RemoteConfigService::Current();
+    RemoteFlags* flags = &GameContext::Current().remote;
+    {
+        rt::BackgroundJob job([analytics](const std::atomic<bool>&) { InitializeAnalytics(analytics); });
+        while (!job.Done())
+            co_await rt::NextFrame{};
+    }
+    rt::BackgroundJob job(
+        [service, flags](const std::atomic<bool>&) { InitializeRemoteConfig(service, flags); });
+    while (!job.Done())
+        co_await rt::NextFrame{};
+    startUpDone_ = true;
 }
 
 void RemoteConfigLoader::InitializeAnalytics() {
-    auto* analytics = rt::AnalyticsLogger::Current();
+    InitializeAnalytics(rt::AnalyticsLogger::Current());
+}
+
+void RemoteConfigLoader::InitializeAnalytics(rt::AnalyticsLogger* analytics) {
     if (!analytics) return;
     analytics->SetCollectionEnabled(true);
     analytics->LogEvent("app_open");
@@ -45,23 +67,28 @@ void RemoteConfigLoader::InitializeAnalytics() {
 }
 
 void RemoteConfigLoader::InitializeRemoteConfig() {
-    auto* service = rt::RemoteConfigService::Current();
+    InitializeRemoteConfig(rt::RemoteConfigService::Current(), &GameContext::Current().remote);
+}
+
+void RemoteConfigLoader::InitializeRemoteConfig(rt::RemoteConfigService* service, RemoteFlags* flags) {
     if (!service) return;
     service->SetDefaults({{"current_promotion_number", rt::RemoteValue::Number(0)},
                           {"enable_cross_in_finish", rt::RemoteValue::Bool(false)},
                           {"enable_cross_in_pause", rt::RemoteValue::Bool(false)},
                           {"enable_cross_in_modes", rt::RemoteValue::Bool(false)},
                           {"enable_indicators", rt::RemoteValue::Bool(true)}});
-    FetchDataAsync();
+    FetchDataAsync(service, flags);
 }
 
 void RemoteConfigLoader::FetchDataAsync() {
-    auto* service = rt::RemoteConfigService::Current();
-    if (!service) return;
+    FetchDataAsync(rt::RemoteConfigService::Current(), &GameContext::Current().remote);
+}
+
+void RemoteConfigLoader::FetchDataAsync(rt::RemoteConfigService* service, RemoteFlags* flags) {
+    if (!service || !flags) return;
     rt::Log::Info("Fetching data...");
-    // The worker must not look up the current context: it is resolved here, on the main thread.
-    RemoteFlags* flags = &GameContext::Current().remote;
-    service->Fetch([service, flags](rt::FetchOutcome outcome) { FetchComplete(*service, *flags, outcome); });
+    service->Fetch([service, flags](rt::FetchOutcome outcome) { FetchComplete(*service, *flags, outcome); },
+                   kCacheExpirationSeconds);
 }
 
 void RemoteConfigLoader::FetchComplete(rt::RemoteConfigService& service, RemoteFlags& flags,

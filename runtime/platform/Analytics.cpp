@@ -22,13 +22,38 @@ std::string TimeText(const DateTime& t) {
     return buf;
 }
 
+// The file as an earlier run left it, at this run's first write: one already past the bound is
+// rotated at once, and a last line cut short (the game ended mid-write) is ended, so this run's first
+// event is not joined to it and lost with it. Worker thread.
+void OpenLeftFile(const std::filesystem::path& dir, std::size_t maxBytes, std::size_t& size) {
+    const auto file = dir / AnalyticsLogger::kFile;
+    if (size == 0) return;
+    std::error_code ec;
+    if (size >= maxBytes) {
+        std::filesystem::rename(file, dir / AnalyticsLogger::kOldFile, ec);
+        if (ec)
+            Log::Warning("analytics: could not rotate " + file.string() + ": " + ec.message());
+        else
+            size = 0;
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    char last = '\n';
+    if (in.seekg(-1, std::ios::end)) in.get(last);
+    if (last == '\n') return;
+    std::ofstream(file, std::ios::app | std::ios::binary) << '\n';
+    ++size;
+    Log::Warning("analytics: " + file.string() + " ended in a cut line; it stays one damaged line");
+}
+
 // Appends the lines, rotating first when the file would pass the bound. Worker thread.
-void WriteLines(const std::filesystem::path& dir, std::size_t maxBytes,
-                const std::vector<std::string>& lines) {
+void WriteLines(const std::filesystem::path& dir, std::size_t maxBytes, const std::vector<std::string>& lines,
+                bool first) {
     const auto file = dir / AnalyticsLogger::kFile;
     std::error_code ec;
     std::size_t size = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
     if (ec) size = 0;
+    if (first) OpenLeftFile(dir, maxBytes, size);
     std::ofstream out;
     auto open = [&] { out.open(file, std::ios::app | std::ios::binary); };
     open();
@@ -126,8 +151,12 @@ void AnalyticsLogger::StartWriter() {
         lines.swap(queued_);
     }
     if (lines.empty()) return;
-    writer_ = std::make_unique<BackgroundJob>([dir = dir_, max = maxBytes_, lines = std::move(lines)](
-                                                  const std::atomic<bool>&) { WriteLines(dir, max, lines); });
+    const bool first = !opened_;
+    opened_ = true;
+    writer_ = std::make_unique<BackgroundJob>(
+        [dir = dir_, max = maxBytes_, lines = std::move(lines), first](const std::atomic<bool>&) {
+            WriteLines(dir, max, lines, first);
+        });
 }
 
 void AnalyticsLogger::FrameEnd() {

@@ -2,7 +2,8 @@
 // Our own analytics logger: events appended as JSON lines ({"name","params","time"}) to
 // "analytics.jsonl" in the data folder. Logging only queues the line; the writing is done off the
 // main thread (one BackgroundJob at a time, started at the end of a frame), and the file is rotated
-// to "analytics.1.jsonl" once it passes its size bound, so at most two bounded files exist.
+// to "analytics.1.jsonl" once it passes its size bound, so at most two bounded files exist. Nothing of
+// the file is touched on the main thread, the first write's look at what the last run left included.
 #include "runtime/core/System.h"
 
 #include <nlohmann/json.hpp>
@@ -57,6 +58,7 @@ private:
     double timeout_ = 1800;
     std::vector<std::string> queued_;    // lines not yet handed to a writer
     std::vector<nlohmann::json> memory_; // without a data folder
+    bool opened_ = false; // main thread: the first writer also takes over the file a last run left
     std::unique_ptr<BackgroundJob> writer_;
 };
 

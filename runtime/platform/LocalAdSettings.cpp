@@ -1,6 +1,6 @@
 #include "runtime/platform/LocalAdSettings.h"
 
-#include "runtime/core/Log.h"
+#include "runtime/platform/SideFile.h"
 #include "runtime/storage/DataDir.h"
 
 #include <nlohmann/json.hpp>
@@ -115,22 +115,16 @@ std::optional<LocalAdSettings> LocalAdSettings::Load(const std::filesystem::path
     }
     // The data folder's file is the user's side file: a wrong one is set aside and the shipped
     // settings go on, since it must never switch the ads off or stop the game.
-    if (!dataDir.empty()) {
-        const auto file = dataDir / "ads.json";
-        if (auto text = ReadFile(file)) {
-            LocalAdSettings layered = s;
-            std::string why;
-            if (layered.ApplyJson(*text, why)) {
-                s = layered;
-            } else {
-                const auto aside = SetFileAside(file);
-                Log::Warning(
-                    file.string() + ": " + why + "; " +
-                    (aside ? "kept it as " + aside->string() : std::string("could not move it aside")) +
-                    " and used the shipped ads settings");
-            }
-        }
-    }
+    if (!dataDir.empty())
+        ReadSideFile(
+            dataDir / "ads.json",
+            [&](const std::string& text, std::string& why) {
+                LocalAdSettings layered = s;
+                if (!layered.ApplyJson(text, why)) return false;
+                s = std::move(layered);
+                return true;
+            },
+            "used the shipped ads settings");
     if (!s.ApplyOverrides(overrides, error) || !s.Valid(error)) return std::nullopt;
     return s;
 }

@@ -320,7 +320,7 @@ def add_shell(doc):
     # Init first, so every other object wakes with the normal time scale and step.
     doc["objects"] = ([ui.init(True, [pause("Toggle")])] + objects + [calendar, overlay, enabler(False), ui.fader()] +
                       services_ui.level_objects())
-    return doc
+    return services_ui.add_promotions(doc)
 
 
 if __name__ == "__main__":

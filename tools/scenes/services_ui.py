@@ -41,10 +41,30 @@ def panel(name, card_size, title, children, close_actions, color=PANEL, active=F
 
 # ---------------------------------------------------------------- the lucky wheel
 
+POINTER_CONTROLLER = "anim/wheel_pointer.controller.json"
+
+
+def pointer_controller():
+    """The pointer's cues as the pegs pass: "Fast" (a shiver while the wheel races), "Medium" (a wider
+    swing as it slows), "Norm" (one flick a peg, played slower as the wheel slows)."""
+    def swing(length, degrees, loop):
+        keys = [[0, 0], [length * 0.25, degrees], [length * 0.75, -degrees * 0.4], [length, 0]]
+        return {"length": length, "wrapMode": "loop" if loop else "once", "curves": {"rotation.z": keys}}
+    triggers = ["Fast", "Medium", "Norm"]
+    return {"parameters": [{"name": t, "type": "trigger"} for t in triggers],
+            "layers": [{"name": "Base", "default": "Idle",
+                        "states": [{"name": "Idle"}, {"name": "Fast", "clip": swing(0.12, 7, True)},
+                                   {"name": "Medium", "clip": swing(0.3, 14, True)},
+                                   {"name": "Norm", "clip": swing(0.35, 22, False)}],
+                        "transitions": [{"from": "Any", "to": t, "conditions": [{"param": t}]} for t in triggers] +
+                                       [{"from": "Norm", "to": "Idle", "exitTime": 1}]}]}
+
+
 def wheel_panel():
     base = P("WheelPanel")
     card = base + "/Card"
     disc = card + "/Disc/Wheel"
+    disc_path = card + "/Disc"
     size = 600
     labels, boosters = [], []
     for i in range(SEGMENTS):
@@ -60,11 +80,13 @@ def wheel_panel():
         boosters.append(b)
     wheel = image("Wheel", (0, 0), (size, size), "#FFFFFF", sprite="services/wheel.png",
                   children=labels + boosters)
-    pointer = {"name": "Pointer", "components": [rect((0, size / 2 + 10), (80, 100)),
+    # Hinged at its top, so the pegs flick its tip; its top stays clear of the title.
+    pointer = {"name": "Pointer", "components": [rect((0, size / 2 + 60), (80, 100), pivot=(0.5, 1)),
                                                  {"type": "Image", "color": "#FFFFFF",
                                                   "sprite": "services/pointer.png", "raycastTarget": False},
-                                                 {"type": "WheelArrowView"}]}
-    disc_obj = {"name": "Disc", "components": [rect((-220, -40), (size, size))], "children": [wheel, pointer]}
+                                                 {"type": "Animator", "controller": POINTER_CONTROLLER},
+                                                 {"type": "WheelArrowView", "anim": disc_path + "/Pointer"}]}
+    disc_obj = {"name": "Disc", "components": [rect((-220, -60), (size, size))], "children": [wheel, pointer]}
     spin = button("Spin", (300, 40), (380, 140), GREEN, "SPIN", [call(base, "WheelScreenView", "Spin")], font=64)
     again = button("SpinAgain", (300, 40), (380, 140), ORANGE, "SPIN AGAIN",
                    [call(base, "WheelScreenView", "SpinAgain")], font=48)
@@ -105,6 +127,8 @@ LINK_ROW = "templates/services/link_row.json"
 AD_LINKS = ["https://quillrun.example/privacy/house-ads", "https://quillrun.example/privacy/ad-partners"]
 ANALYTICS_LINKS = ["https://quillrun.example/privacy/analytics"]
 STORE = "https://quillrun.example/store/quillrun"
+FEEDBACK = "https://quillrun.example/feedback"
+PRIVACY_POLICY = "https://quillrun.example/privacy"
 SWITCHES = ["Personalised ads", "Usage analytics", "Crash reports"]
 
 
@@ -208,9 +232,14 @@ def privacy_panel():
                                 (0.5, 0), font=44, pivot=(0.5, 0)),
                          button("Back", (190, 50), (320, 110), GREEN, "BACK", [call(base, "GDRPController", "Back")],
                                 (0.5, 0), font=44, pivot=(0.5, 0))]}
+    # Our own policy: a link that opens when the pointer is released over it.
+    policy = label("Policy", "Read the Quillrun privacy policy", 30, ACCENT, (0, 50), (700, 56), (0.5, 0))
+    policy["components"][0]["pivot"] = [0.5, 0]
+    policy["components"][1]["raycastTarget"] = True
+    policy["components"].append({"type": "OpenURL", "url": PRIVACY_POLICY})
     p = panel("PrivacyPanel", (1300, 900), "PRIVACY", [links("Ads", "Advertising partners", -300),
                                                         links("Analytics", "Analytics partners", 300),
-                                                        gaid_head, gaid, sw_group, sure],
+                                                        gaid_head, gaid, sw_group, policy, sure],
               [call(base, "GDRPController", "CheckToogles")])
     p["components"].append({"type": "GDRPController", "advertisingLinks": AD_LINKS, "analyticsLinks": ANALYTICS_LINKS,
                             "advertisingContentRect": card + "/Ads/Rows",
@@ -245,12 +274,24 @@ def rate_prompt(root, active=False, minutes=1):
     p = panel("Panel", (1000, 640), "RATE QUILLRUN", [body] + stars + [later, accept],
               [call(root, "RateGame", "CloseWindow")])
     p["active"] = False
+    # A rating of one or two stars leads here instead of closing: the player may tell us why.
+    fb = root + "/Feedback/Card/"
+    send = button("Send", (170, 50), (360, 110), ACCENT, "SEND FEEDBACK",
+                  [call(fb + "Send", "Url", "OpenUrl"), call(root, "RateGame", "CloseWindow")], (0.5, 0), font=38,
+                  pivot=(0.5, 0), extra=[{"type": "Url", "url": FEEDBACK}])
+    no = button("NoThanks", (-210, 50), (300, 110), SOFT, "NO THANKS", [call(root, "RateGame", "CloseWindow")],
+                (0.5, 0), font=38, pivot=(0.5, 0), text_color=INK)
+    ask = label("Line", "Sorry it was not better!\nTell us what to improve and we will read it.", 34, "#5A636C",
+                (0, 40), (900, 110))
+    feedback = panel("Feedback", (1000, 500), "HELP US IMPROVE", [ask, no, send],
+                     [call(root, "RateGame", "CloseWindow")])
     o = {"name": root.split("/")[-1],
          "components": [{"type": "Canvas", "sortingOrder": 9000},
                         {"type": "RateGame", "androidLink": STORE, "mainPanel": main,
                          "acceptButton": main + "/Card/Accept", "minutesToShow": minutes,
-                         "starButton": [main + "/Card/Star%d" % i for i in range(5)]}],
-         "children": [p]}
+                         "starButton": [main + "/Card/Star%d" % i for i in range(5)],
+                         "feedbackPanel": root + "/Feedback"}],
+         "children": [p, feedback]}
     if not active:
         o["active"] = False
     return o
@@ -271,8 +312,10 @@ def promo_card(name, placement, root):
                    picture="ui/icon_close.png", pivot=(1, 1))
     badge = label("Badge", "AD", 22, "#FFFFFF", (6, 6), (50, 30), (0, 0))
     badge["components"][0]["pivot"] = [0, 0]
-    card = {"name": name,
-            "components": [rect((-30, -30), (280, 170), (1, 1), (1, 1)),
+    # Hidden as authored: the chooser shows the one the remote number picks, so no other card shows for
+    # the frame before it starts.
+    card = {"name": name, "active": False,
+            "components": [stretch(),
                            {"type": "RawImage", "textureAsset": "services/promo/%s_000.png" % name},
                            {"type": "VideoPlayer", "source": "services/promo/%s.json" % name, "playOnAwake": False,
                             "isLooping": True},
@@ -284,21 +327,44 @@ def promo_card(name, placement, root):
     return card
 
 
-def promotions(placement):
-    """The chooser with one card per promotion; the remote number picks which, the flag whether."""
-    root = "CrossPromo/Safe/Chooser"
-    chooser = {"name": "Chooser", "components": [stretch(),
-                                                 {"type": "CrossAdsController",
-                                                  "crossAds": [root + "/" + n for n in PROMOS]}],
-               "children": [promo_card(n, placement, root) for n in PROMOS]}
-    return {"name": "CrossPromo",
-            "components": [{"type": "Canvas", "sortingOrder": 40},
-                           {"type": "CanvasSafeArea", "SafeAreaRect": "CrossPromo/Safe"}],
-            "children": [{"name": "Safe", "components": [stretch()], "children": [chooser]}]}
+PROMO_SIZE = (280, 170)
+# Where each placement's card sits: the modes screen's top-right corner; on the finish panel and in the
+# pause menu beside the card (right of it, clear of its buttons, stars and the balance at top left).
+PROMO_PLACES = {"isModesAd": rect((-30, -30), PROMO_SIZE, (1, 1), (1, 1)),
+                "isFinishAd": rect((40, 0), PROMO_SIZE, (1, 0.5), (0, 0.5)),
+                "isPauseAd": rect((40, 0), PROMO_SIZE, (1, 0.5), (0, 0.5))}
+
+
+def promotions(placement, parent="CrossPromo/Safe"):
+    """The chooser with one card per promotion, as a child of `parent` (a path): the remote number
+    picks which card, the placement's flag whether it shows."""
+    root = parent + "/Chooser"
+    return {"name": "Chooser", "components": [PROMO_PLACES[placement],
+                                              {"type": "CrossAdsController",
+                                               "crossAds": [root + "/" + n for n in PROMOS]}],
+            "children": [promo_card(n, placement, root) for n in PROMOS]}
 
 
 def modes_objects():
-    return [promotions("isModesAd")]
+    return [{"name": "CrossPromo",
+             "components": [{"type": "Canvas", "sortingOrder": 40},
+                            {"type": "CanvasSafeArea", "SafeAreaRect": "CrossPromo/Safe"}],
+             "children": [{"name": "Safe", "components": [stretch()], "children": [promotions("isModesAd")]}]}]
+
+
+def add_promotions(doc):
+    """The finish panel's and the pause menu's cards, when the screen has them: each card decides when
+    its panel opens."""
+    def child(o, name):
+        return next((c for c in o.get("children", []) if c["name"] == name), None)
+    tops = {o["name"]: o for o in doc["objects"]}
+    finish = child(tops.get("Canvas", {}), "FinishPanel")
+    if finish:
+        child(finish, "Card")["children"].append(promotions("isFinishAd", "Canvas/FinishPanel/Card"))
+    pause = child(tops.get("PauseCanvas", {}), "PauseMenu")
+    if pause:
+        child(pause, "Card")["children"].append(promotions("isPauseAd", "PauseCanvas/PauseMenu/Card"))
+    return doc
 
 
 def level_objects():
@@ -374,5 +440,6 @@ def files():
     return {os.path.join(CONTENT, APP_SERVICES): app_services(),
             os.path.join(CONTENT, NOTICE_CLIP): notice_clip(),
             os.path.join(CONTENT, CARDS_CONTROLLER): cards_controller(),
+            os.path.join(CONTENT, POINTER_CONTROLLER): pointer_controller(),
             os.path.join(CONTENT, LINK_ROW): link_row(),
             **{os.path.join(CONTENT, "services", "promo", n + ".json"): promo_video(n) for n in PROMOS}}

@@ -9,6 +9,7 @@
 #include "game/services/RateGame.h"
 #include "game/ui/Id.h"
 #include "runtime/anim/Animator.h"
+#include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Random.h"
 #include "runtime/platform/UrlOpener.h"
@@ -19,6 +20,8 @@
 #include "runtime/ui/Text.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -307,6 +310,57 @@ TEST_F(PanelsWorld, PromotionCardsFollowTheirFlagAndStayClosedForGood) {
     }
 }
 
+// The two link components ask the opener for exactly their address; one it refuses is logged, not opened.
+TEST_F(PanelsWorld, LinkComponentsAskTheOpenerForTheirAddress) {
+    auto* url = engine.CreateObject("Url")->AddComponent<game::Url>();
+    auto* open = engine.CreateObject("OpenURL")->AddComponent<game::OpenURL>();
+    struct Case {
+        const char* address;
+        bool accepted;
+    };
+    for (Case c :
+         {Case{"https://quillrun.example/privacy", true}, Case{"http://quillrun.example/a?b=c", true},
+          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+          Case{"https://quillrun.example/$(reboot)", false}, Case{"", false}}) {
+        for (int which = 0; which < 2; ++which) {
+            SCOPED_TRACE(std::string(c.address) + (which ? " OpenURL" : " Url"));
+            rt::UrlOpener::Reset();
+            const std::size_t since = rt::Log::Count();
+            if (which == 0) {
+                url->url = c.address;
+                url->OpenUrl();
+            } else {
+                open->url = c.address;
+                open->Open();
+            }
+            EXPECT_EQ(rt::UrlOpener::opened(),
+                      c.accepted ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+            EXPECT_EQ(rt::UrlOpener::refused().size(), c.accepted ? 0u : 1u);
+            EXPECT_EQ(rt::Log::Contains("URL refused", since), !c.accepted);
+        }
+    }
+    // A release counts over the link (or its child), never elsewhere or after a drag took the press.
+    rt::Object* child = engine.CreateObject("Label", &open->object().transform());
+    rt::Object* other = engine.CreateObject("Other");
+    open->url = "https://quillrun.example/privacy";
+    struct Release {
+        rt::Object* over;
+        bool dragging;
+        bool opens;
+    };
+    for (Release r :
+         {Release{&open->object(), false, true}, Release{child, false, true}, Release{other, false, false},
+          Release{nullptr, false, false}, Release{&open->object(), true, false}}) {
+        rt::UrlOpener::Reset();
+        rt::ui::PointerEventData p;
+        p.pointerEnter = r.over;
+        p.dragging = r.dragging;
+        open->OnPointerDown(p);
+        open->OnPointerUp(p);
+        EXPECT_EQ(rt::UrlOpener::opened().size(), r.opens ? 1u : 0u) << (r.over ? r.over->name : "none");
+    }
+}
+
 // ---------------------------------------------------------------- the rate prompt
 
 class RateWorld : public PanelsWorld {
@@ -367,6 +421,29 @@ TEST_F(RateWorld, ThePromptShowsOncePerDayPaysForAGoodRatingAndNeverAsksAgain) {
         ReachPrompt();
         EXPECT_TRUE(rate->readyToLoad);
         EXPECT_FALSE(rate->mainPanel->activeSelf());
+    }
+}
+
+// With a feedback panel, one or two stars lead there (answered for good, nothing paid); more stars or
+// none close as before.
+TEST_F(RateWorld, ALowRatingLeadsToTheFeedbackPanel) {
+    for (int stars : {1, 2, 3, 0}) {
+        SCOPED_TRACE(stars);
+        TearDown();
+        SetUp();
+        Make();
+        rt::Object* feedback = engine.CreateObject("Feedback", &prompt->transform());
+        rate->feedbackPanel = feedback;
+        ReachPrompt();
+        EXPECT_FALSE(feedback->activeSelf()) << "hidden while the stars are asked";
+        rate->RateApplication(stars);
+        rate->AcceptRating();
+        const bool low = stars == 1 || stars == 2;
+        EXPECT_EQ(feedback->activeInHierarchy(), low);
+        EXPECT_EQ(prompt->activeSelf(), low);
+        EXPECT_FALSE(rate->mainPanel->activeInHierarchy());
+        EXPECT_EQ(prefs->GetInt("isAppRated"), 1);
+        EXPECT_EQ(context->wallet.coins, stars >= 3 ? 150 : 0);
     }
 }
 

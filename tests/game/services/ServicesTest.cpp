@@ -19,9 +19,13 @@
 #include "runtime/ui/Text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <random>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -50,8 +54,14 @@ protected:
         engine.AddSystem(remote.get());
         rt::RemoteConfigService::SetCurrent(remote.get());
         rt::AnalyticsLogger::SetCurrent(&analytics);
-        engine.CreateObject("Loader")->AddComponent<game::RemoteConfigLoader>();
+        auto* loader = engine.CreateObject("Loader")->AddComponent<game::RemoteConfigLoader>();
         Frame();
+        // The start-up works off the frame: frames of no time go on until it has asked for the fetch.
+        for (int i = 0; i < 5000 && !loader->startUpDone(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frame(0);
+        }
+        ASSERT_TRUE(loader->startUpDone());
     }
     std::unique_ptr<rt::RemoteConfigService> remote;
     rt::AnalyticsLogger analytics{{}};
@@ -102,6 +112,42 @@ TEST_F(ServicesWorld, FlagsTakeTheFetchedValuesOnlyWhenTheFetchSucceeds) {
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.front()["name"], "app_open");
     }
+}
+
+// The loader asks for answers at most 6 hours old: a later run within them gets the flags of the last
+// answer even though its own fetch would never end; after them the built-in values hold again.
+TEST_F(ServicesWorld, TheLoaderTakesACachedAnswerForSixHours) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("qr-remote-cache-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        double hours;
+        double latency;
+        bool fetched;
+    };
+    const rt::DateTime first{2027, 1, 2, 12, 0, 0};
+    for (Case c : {Case{0, 0.2, true}, Case{2, -1, true}, Case{5.99, -1, true}, Case{6.01, -1, false}}) {
+        SCOPED_TRACE(c.hours);
+        TearDown();
+        SetUp();
+        rt::Clock::Set(first.AddHours(c.hours));
+        rt::RemoteConfigSettings s;
+        s.latency = c.latency;
+        s.cacheFile = dir / "remote_cache.json";
+        s.values = {{"enable_cross_in_finish", rt::RemoteValue::Bool(true)},
+                    {"current_promotion_number", rt::RemoteValue::Number(1)}};
+        const std::size_t logged = rt::Log::Count();
+        StartLoader(s);
+        Run(1.0);
+        remote->Wait();
+        EXPECT_EQ(RemoteConfigManager::enable_cross_in_finish, c.fetched);
+        EXPECT_EQ(RemoteConfigManager::current_promotion_number, c.fetched ? 1 : 0);
+        EXPECT_EQ(
+            rt::Log::Contains("Remote data loaded and ready (last fetch time 2027-01-02 12:00:00).", logged),
+            c.fetched);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(ServicesWorld, APromotionNumberIsTruncatedAndAnUnusableOneNeverConverted) {

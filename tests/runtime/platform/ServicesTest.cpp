@@ -123,6 +123,117 @@ TEST_F(ServicesTest, AFetchAnswersOnAWorkerOnlyAfterItsLatencyAndMayFailOrNeverA
     }
 }
 
+// A successful answer is kept in the data folder; within the expiration the next run's fetch is answered
+// from it, whatever the network does; after it, or with the clock set before it, the network answers.
+TEST_F(ServicesTest, AFetchedAnswerIsCachedAndServedUntilItExpires) {
+    Folder data;
+    constexpr double kSixHours = 6 * 3600;
+    struct Result {
+        int answers = 0;
+        std::optional<rt::FetchOutcome> outcome;
+        rt::FetchInfo info;
+        bool modes = false;
+    };
+    auto run = [&](const std::string& server) {
+        std::string error;
+        auto settings = rt::RemoteConfigSettings::Load({}, data.path(), server, error);
+        EXPECT_TRUE(settings) << error;
+        rt::RemoteConfigService service(*settings);
+        service.SetDefaults({{"enable_cross_in_modes", rt::RemoteValue::Bool(false)}});
+        Result r;
+        service.Fetch(
+            [&](rt::FetchOutcome o) {
+                r.outcome = o;
+                ++r.answers;
+                if (service.Info().status == rt::FetchStatus::Success) service.Activate();
+            },
+            kSixHours);
+        for (int i = 0; i < 8; ++i) {
+            service.FrameBegin(0.5f);
+            service.Wait();
+        }
+        r.info = service.Info();
+        r.modes = service.GetBool("enable_cross_in_modes");
+        return r;
+    };
+    const rt::DateTime first{2027, 1, 2, 12, 0, 0};
+    Result a = run("latency=1,enable_cross_in_modes=true");
+    ASSERT_EQ(a.answers, 1);
+    EXPECT_TRUE(a.modes);
+    EXPECT_EQ(a.info.lastFetch, first);
+    ASSERT_TRUE(std::filesystem::exists(data.path() / rt::RemoteConfigSettings::kCacheFile));
+
+    struct Case {
+        double after; // seconds after the first fetch
+        const char* server;
+        int answers;
+        rt::FetchStatus status;
+        bool modes;
+        rt::DateTime lastFetch;
+    };
+    const rt::DateTime later = first.AddSeconds(kSixHours + 1);
+    for (Case c : {
+             // Fresh: the cache answers at once, though the server now says otherwise or never answers.
+             Case{60, "latency=-1,enable_cross_in_modes=false", 1, rt::FetchStatus::Success, true, first},
+             Case{kSixHours - 1, "latency=1,fail=1,enable_cross_in_modes=false", 1, rt::FetchStatus::Success,
+                  true, first},
+             // Expired: the network again, so a failure or no answer leaves the built-in value.
+             Case{kSixHours + 1,
+                  "latency=-1,enable_cross_in_modes=true",
+                  0,
+                  rt::FetchStatus::Pending,
+                  false,
+                  {}},
+             Case{kSixHours + 1,
+                  "latency=1,fail=1,enable_cross_in_modes=true",
+                  1,
+                  rt::FetchStatus::Failure,
+                  false,
+                  {}},
+             // The clock set back before the cached answer: not trusted.
+             Case{-60, "latency=-1,enable_cross_in_modes=true", 0, rt::FetchStatus::Pending, false, {}},
+             // Expired and answered: the new answer is cached in its place.
+             Case{kSixHours + 1, "latency=1,enable_cross_in_modes=false", 1, rt::FetchStatus::Success, false,
+                  later},
+             Case{kSixHours + 61, "latency=-1,enable_cross_in_modes=true", 1, rt::FetchStatus::Success, false,
+                  later},
+         }) {
+        SCOPED_TRACE(std::string(c.server) + " after " + std::to_string(c.after));
+        rt::Clock::Set(first.AddSeconds(c.after));
+        Result r = run(c.server);
+        EXPECT_EQ(r.answers, c.answers);
+        EXPECT_EQ(r.info.status, c.status);
+        EXPECT_EQ(r.modes, c.modes);
+        if (c.status == rt::FetchStatus::Success) {
+            EXPECT_EQ(r.info.lastFetch, c.lastFetch);
+            EXPECT_EQ(*r.outcome, rt::FetchOutcome::Completed);
+        }
+    }
+
+    // A damaged cache is set aside with one line and the network answers (and is cached anew).
+    for (const char* bad :
+         {"{nope", R"({"fetched": "yesterday", "values": {}})",
+          R"({"fetched": "2027-01-02T12:00:00", "values": {"latency": "5"}})",
+          R"({"fetched": "2027-01-02T12:00:00", "values": {"enable_cross_in_modes": true}})"}) {
+        SCOPED_TRACE(bad);
+        rt::Clock::Set(first.AddSeconds(60));
+        data.Write(rt::RemoteConfigSettings::kCacheFile, bad);
+        const std::size_t since = rt::Log::Count();
+        Result r = run("latency=1,enable_cross_in_modes=true");
+        EXPECT_EQ(r.info.lastFetch, first.AddSeconds(60)) << "answered by the network";
+        EXPECT_TRUE(r.modes);
+        std::size_t lines = 0;
+        for (const auto& line : rt::Log::Lines(since))
+            lines += line.find("remote_cache.json: ") != std::string::npos &&
+                     line.find("kept it as") != std::string::npos &&
+                     line.find("and fetched the values anew") != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+        auto cached =
+            nlohmann::json::parse(*rt::ReadFile(data.path() / rt::RemoteConfigSettings::kCacheFile));
+        EXPECT_EQ(cached["values"]["enable_cross_in_modes"], "true");
+    }
+}
+
 // ---------------------------------------------------------------- analytics
 
 TEST_F(ServicesTest, AnalyticsWritesJsonLinesOffTheMainThreadAndRotatesAtItsBound) {
@@ -153,6 +264,38 @@ TEST_F(ServicesTest, AnalyticsWritesJsonLinesOffTheMainThreadAndRotatesAtItsBoun
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["params"]["n"], 199);
     EXPECT_TRUE(rt::Log::Contains("skipped 1 damaged lines"));
+}
+
+// What a last run left is taken over by this run's first write, on the worker: a line cut short by a
+// crash is ended (this run's first event is not joined to it), a file already past the bound rotated.
+TEST_F(ServicesTest, AnalyticsTakesOverTheFileTheLastRunLeft) {
+    struct Case {
+        std::string left;
+        std::size_t events; // read back afterwards, the new one last
+        bool rotated;
+    };
+    const std::string good = R"({"name":"old","params":{},"time":"2027-01-01T10:00:00"})";
+    std::string big;
+    while (big.size() < 2048)
+        big += good + "\n";
+    for (const Case& c : {Case{good + "\n" + R"({"name":"cut","par)", 2, false}, Case{good + "\n", 2, false},
+                          Case{big, big.size() / (good.size() + 1) + 1, true}}) {
+        SCOPED_TRACE(c.left.substr(0, 80));
+        Folder data;
+        data.Write(rt::AnalyticsLogger::kFile, c.left);
+        rt::AnalyticsLogger log(data.path(), 2048);
+        log.SetCollectionEnabled(true);
+        log.LogEvent("app_open");
+        log.FrameEnd();
+        auto events = log.Events();
+        ASSERT_EQ(events.size(), c.events);
+        EXPECT_EQ(events.front()["name"], "old");
+        EXPECT_EQ(events.back()["name"], "app_open");
+        EXPECT_EQ(std::filesystem::exists(data.path() / rt::AnalyticsLogger::kOldFile), c.rotated);
+        if (c.rotated) {
+            EXPECT_EQ(*rt::ReadFile(data.path() / rt::AnalyticsLogger::kOldFile), c.left);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- local notifications
