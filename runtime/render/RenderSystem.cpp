@@ -195,8 +195,12 @@ void RenderSystem::Render() {
             std::equal(kept_.begin(), kept_.end(), stamps_.begin()) && ctx_->RestoreRetainedFrame(keptId_))
             start = kept_.size();
         renderersKept_ = static_cast<int>(start);
-        // Keep more when more leading renderers settled than the kept pixels show.
-        const std::size_t keepAt = stamps_.size() > start ? stamps_.size() : visible_.size() + 1;
+        // Keep more when more leading renderers settled than the kept pixels show, once the view has
+        // stayed for a frame: while the camera pans every frame the copy would never be used.
+        const bool viewStayed = viewNow == lastView_;
+        lastView_ = viewNow;
+        const std::size_t keepAt =
+            viewStayed && stamps_.size() > start ? stamps_.size() : visible_.size() + 1;
         TextureId batchTexture = 0;
         auto keep = [&] {
             Flush(batchTexture);

@@ -87,6 +87,7 @@ private:
     std::vector<uint64_t> stamps_; // of the leading unchanged renderers of visible_
     std::vector<uint64_t> kept_;
     KeptView keptView_;
+    KeptView lastView_; // the last frame's
     uint64_t keptId_ = 0;
     bool retain_ = true;
     int renderersKept_ = 0;

@@ -39,6 +39,7 @@ public:
     Window* window() const override { return window_.get(); }
 
     void EndFrame() override {
+        ClearIfDue();
         if (target_) {
             // The frame stays in the target texture, so a screenshot after the frame reads what was shown.
             SDL_SetRenderTarget(renderer_, nullptr);
@@ -52,6 +53,7 @@ public:
     }
 
     uint64_t RetainFrame() override {
+        ClearIfDue();
         retainedId_ = 0;
         if (!target_) return 0;
         if (kept_ && (keptW_ != w_ || keptH_ != h_)) {
@@ -75,6 +77,7 @@ public:
             retainedId_ = 0;
             return false;
         }
+        SkipClear();
         return true;
     }
 

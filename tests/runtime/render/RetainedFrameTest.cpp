@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kW = 320, kH = 200;
-constexpr int kFrames = 16;
+constexpr int kFrames = 17;
 
 using SurfaceMaker = std::function<std::unique_ptr<rt::RenderContext>()>;
 
@@ -192,12 +192,13 @@ TEST(RetainedFrameTest, KeptPixelsMatchDrawingEverythingAfresh) {
     EXPECT_EQ(kept.kept[7], 41);
     EXPECT_EQ(kept.kept[11], 4);
     // Line 20 goes at the end of frame 12: the kept pixels show it, so frame 13 keeps nothing. The
-    // zoom on frame 14 keeps nothing either; frame 15 keeps what drew the same at the new zoom (the
-    // ground and the 41 lines; the sprites drew anew at it).
+    // zoom on frame 14 keeps nothing either, and nothing is kept on a frame whose view moved, so frame
+    // 15 draws everything again; frame 16 keeps all 43 left.
     EXPECT_EQ(kept.kept[12], 43);
     EXPECT_EQ(kept.kept[13], 0);
     EXPECT_EQ(kept.kept[14], 0);
-    EXPECT_EQ(kept.kept[15], 42);
+    EXPECT_EQ(kept.kept[15], 0);
+    EXPECT_EQ(kept.kept[16], 43);
 }
 
 TEST(RetainedFrameTest, KeptPixelsInAWindowMatchDrawingEverythingAfresh) {
