@@ -16,6 +16,8 @@ namespace {
 
 RenderSystem* g_current = nullptr;
 
+constexpr std::size_t kBatchVertices = 16384;
+
 // Tells every component of the renderer's object; the list is copied first because a callback may
 // add or remove components.
 void NotifyVisibility(Object& obj, bool visible) {
@@ -105,7 +107,10 @@ void RenderSystem::Flush(TextureId texture) {
 
 void RenderSystem::Draw(Renderer* r, TextureId& batchTexture, float ppu, Vec2 camPos, Vec2 half) {
     TextureId tex = r->Texture(*ctx_);
-    if (tex != batchTexture) {
+    // A batch of bounded size: one batch of a whole large drawing held another copy of every piece's
+    // triangles (and the surface one more of its own). The same triangles in the same order draw the
+    // same pixels in any number of calls.
+    if (tex != batchTexture || batch_.vertices.size() >= kBatchVertices) {
         Flush(batchTexture);
         batchTexture = tex;
     }

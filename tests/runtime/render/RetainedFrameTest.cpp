@@ -146,6 +146,7 @@ struct Scene {
 struct Played {
     std::vector<std::vector<uint8_t>> frames;
     std::vector<int> kept;
+    std::vector<int> drawn;
 };
 
 Played Play(bool retain, const SurfaceMaker& surface = Offscreen) {
@@ -159,6 +160,7 @@ Played Play(bool retain, const SurfaceMaker& surface = Offscreen) {
         EXPECT_TRUE(s.ctx->ReadPixels(px));
         run.frames.push_back(std::move(px));
         run.kept.push_back(s.system->renderersKept());
+        run.drawn.push_back(s.system->renderersDrawn());
     }
     s.engine.RemoveSystem(s.system.get());
     return run;
@@ -193,12 +195,14 @@ TEST(RetainedFrameTest, KeptPixelsMatchDrawingEverythingAfresh) {
     EXPECT_EQ(kept.kept[11], 4);
     // Line 20 goes at the end of frame 12: the kept pixels show it, so frame 13 keeps nothing. The
     // zoom on frame 14 keeps nothing either, and nothing is kept on a frame whose view moved, so frame
-    // 15 draws everything again; frame 16 keeps all 43 left.
+    // 15 draws everything again; frame 16 keeps every renderer still in the narrower view (one line
+    // of the 43 left lies outside it).
     EXPECT_EQ(kept.kept[12], 43);
     EXPECT_EQ(kept.kept[13], 0);
     EXPECT_EQ(kept.kept[14], 0);
     EXPECT_EQ(kept.kept[15], 0);
-    EXPECT_EQ(kept.kept[16], 43);
+    EXPECT_EQ(kept.drawn[16], 42);
+    EXPECT_EQ(kept.kept[16], 42);
 }
 
 TEST(RetainedFrameTest, KeptPixelsInAWindowMatchDrawingEverythingAfresh) {
