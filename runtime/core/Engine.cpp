@@ -589,7 +589,7 @@ void Engine::RunInvokes() {
 
 void Engine::RemoveComponentNow(Component* c) {
     if (!c || c->destroyed_) return;
-    NoteHierarchyChange();
+    NoteHierarchyChange(); // an object's removal removes its components through here
     DisableIfEnabled(*c);
     if (c->awoken_) c->OnDestroy();
     StopRoutinesOf(c);
@@ -603,7 +603,6 @@ void Engine::RemoveComponentNow(Component* c) {
 
 void Engine::RemoveObjectNow(Object* obj) {
     if (!obj || !obj->Alive()) return;
-    NoteHierarchyChange();
     std::vector<Object*> subtree;
     obj->VisitSubtree([&](Object& o) {
         subtree.push_back(&o);
