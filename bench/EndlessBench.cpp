@@ -2,27 +2,15 @@
 // taken obstacles, coins, rockets and gates all along, and the frame runs input, the run's controller
 // and checks, physics and rendering into a 1280x720 off-screen surface. Reported as a share of the
 // 16.67 ms a frame has at 60 frames per second.
+#include "GameBench.h"
 #include "Ratio.h"
 
-#include "game/Registration.h"
-#include "game/base/GameContext.h"
 #include "game/core/cameras/SmoothCamera.h"
 #include "game/modes/endless/EndlessObstacles.h"
 #include "game/modes/endless/EndlessRun.h"
-#include "runtime/Registration.h"
-#include "runtime/content/Assets.h"
-#include "runtime/content/ContentLoader.h"
-#include "runtime/content/Registry.h"
-#include "runtime/core/Engine.h"
-#include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Random.h"
-#include "runtime/input/Input.h"
-#include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
-#include "runtime/render/RenderSystem.h"
-#include "runtime/storage/PrefStore.h"
-#include "runtime/ui/EventSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,49 +19,22 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = qrbench::kFrameDt;
 constexpr int kRepetitions = 5;
 // The vehicle is carried along above the obstacles at a brisk riding speed, so the run never ends.
 constexpr float kSpeed = 8;
 constexpr double kWarmUpSeconds = 600;
 constexpr float kWarmUpStep = 0.1f;
 
-struct EndlessScreen {
-    game::GameContext context{rt::PrefStore::InMemory()};
-    rt::Engine engine;
-    rt::InputSystem input;
-    rt::PhysicsWorld physics;
-    std::unique_ptr<rt::ui::EventSystem> events;
-    std::unique_ptr<rt::RenderContext> ctx;
-    std::unique_ptr<rt::RenderSystem> render;
+struct EndlessScreen : qrbench::GameBench {
     rt::Handle<rt::Object> vehicle;
     int spawned = 0;
     bool ok = false;
 
     EndlessScreen() {
-        rt::Log::SetEcho(false);
-        rt::RegisterRuntimeTypes(rt::Registry::Get());
-        game::RegisterGameTypes(rt::Registry::Get());
-        rt::SetContentRoot(QR_CONTENT_DIR);
-        rt::PrefStore::SetCurrent(&context.prefs());
-        rt::Input::Reset();
         rt::Random::InitState(11);
-        ctx = rt::RenderContext::CreateOffscreen(1280, 720);
-        if (!ctx) return;
-        engine.AddSystem(&input);
-        events = std::make_unique<rt::ui::EventSystem>(engine);
-        engine.AddSystem(events.get());
-        engine.AddSystem(&physics);
-        // From the start: the render system meets the scene's camera and renderers as they are made.
-        render = std::make_unique<rt::RenderSystem>(ctx.get());
-        engine.AddSystem(render.get());
-        auto list = rt::LoadBuildList("scenes/build.json");
-        if (!list) return;
-        engine.SetBuildList(*list);
-        rt::InstallSceneLoader(engine);
-        if (!engine.LoadScene("endless")) return;
-        engine.ApplyPendingSceneLoad();
-        engine.Tick(kDt);
+        auto surface = qrbench::Offscreen();
+        if (!surface || !Open("endless", std::move(surface))) return;
         auto* run = game::EndlessRun::instance.get();
         if (!run) return;
         run->TapToStart();
@@ -107,13 +68,6 @@ struct EndlessScreen {
                     if (auto* rb = b->GetComponent<rt::Rigidbody2D>()) rb->SetVelocity({0, 0});
         }
         engine.Tick(dt);
-    }
-    ~EndlessScreen() {
-        if (render) engine.RemoveSystem(render.get());
-        engine.RemoveSystem(&physics);
-        engine.RemoveSystem(events.get());
-        engine.RemoveSystem(&input);
-        rt::PrefStore::SetCurrent(nullptr);
     }
 };
 

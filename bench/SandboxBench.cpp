@@ -4,28 +4,16 @@
 // writing the same poses straight to the parts; and a save and load of a 5,000-line map as a share of
 // the 0.5 s scene fade it hides behind. The timeline's memory for a minute of run is reported as a
 // counter of the scrub benchmark.
+#include "GameBench.h"
 #include "Ratio.h"
 
-#include "game/Registration.h"
-#include "game/base/GameContext.h"
 #include "game/core/drawing/Line.h"
 #include "game/economy/DailyCalendar.h"
 #include "game/modes/sandbox/LineCreatorSmooth.h"
 #include "game/modes/sandbox/PanelButtons.h"
 #include "game/modes/sandbox/SavingManager.h"
-#include "runtime/Registration.h"
-#include "runtime/content/Assets.h"
-#include "runtime/content/ContentLoader.h"
-#include "runtime/content/Registry.h"
-#include "runtime/core/Engine.h"
-#include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
-#include "runtime/input/Input.h"
-#include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody2D.h"
-#include "runtime/render/RenderSystem.h"
-#include "runtime/storage/PrefStore.h"
-#include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Slider.h"
 
 #include <benchmark/benchmark.h>
@@ -38,49 +26,21 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = qrbench::kFrameDt;
 constexpr int kRepetitions = 5;
 rt::Object* part_sink = nullptr;
 
-struct SandboxScreen {
-    game::GameContext context{rt::PrefStore::InMemory()};
-    rt::Engine engine;
-    rt::InputSystem input;
-    rt::PhysicsWorld physics;
-    std::unique_ptr<rt::ui::EventSystem> events;
-    std::unique_ptr<rt::RenderContext> ctx;
-    std::unique_ptr<rt::RenderSystem> render;
+struct SandboxScreen : qrbench::GameBench {
     std::filesystem::path data;
     bool ok = false;
 
     SandboxScreen(int pieces, bool withRender) {
-        rt::Log::SetEcho(false);
-        rt::RegisterRuntimeTypes(rt::Registry::Get());
-        game::RegisterGameTypes(rt::Registry::Get());
-        rt::SetContentRoot(QR_CONTENT_DIR);
-        rt::PrefStore::SetCurrent(&context.prefs());
-        rt::Input::Reset();
         std::string pattern = (std::filesystem::temp_directory_path() / "qr-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         data = pattern;
         context.platform.dataFolder = data;
-        engine.AddSystem(&input);
-        events = std::make_unique<rt::ui::EventSystem>(engine);
-        engine.AddSystem(events.get());
-        engine.AddSystem(&physics);
-        if (withRender) {
-            ctx = rt::RenderContext::CreateOffscreen(1280, 720);
-            if (!ctx) return;
-            render = std::make_unique<rt::RenderSystem>(ctx.get());
-            engine.AddSystem(render.get());
-        }
-        auto list = rt::LoadBuildList("scenes/build.json");
-        if (!list) return;
-        engine.SetBuildList(*list);
-        rt::InstallSceneLoader(engine);
-        if (!engine.LoadScene("sandbox")) return;
-        engine.ApplyPendingSceneLoad();
-        engine.Tick(kDt);
+        auto surface = withRender ? qrbench::Offscreen() : nullptr;
+        if ((withRender && !surface) || !Open("sandbox", std::move(surface))) return;
         if (auto* calendar = game::DailyCalendar::instance.get()) calendar->CloseDaily();
         auto* pen = game::LineCreatorSmooth::Instance.get();
         if (!pen || pen->lineTemplates.size() < 4) return;
@@ -109,11 +69,6 @@ struct SandboxScreen {
     ~SandboxScreen() {
         for (rt::Object* r : std::vector<rt::Object*>(engine.roots()))
             engine.DestroyImmediate(r);
-        if (render) engine.RemoveSystem(render.get());
-        engine.RemoveSystem(&physics);
-        engine.RemoveSystem(events.get());
-        engine.RemoveSystem(&input);
-        rt::PrefStore::SetCurrent(nullptr);
         std::error_code ec;
         if (!data.empty()) std::filesystem::remove_all(data, ec);
     }

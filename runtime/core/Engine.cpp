@@ -60,6 +60,7 @@ const std::string& Engine::InternTypeName(const std::string& name) {
 // ---------------------------------------------------------------- objects
 
 Object* Engine::CreateObject(std::string name, Transform* parent) {
+    NoteHierarchyChange();
     auto obj = std::make_unique<Object>(*this, std::move(name));
     Object* raw = obj.get();
     raw->id_ = nextObjectId_++;
@@ -116,6 +117,7 @@ void Engine::EndBatch() {
 }
 
 void Engine::OnComponentAttached(Component& c, const detail::HookWalks& walks) {
+    NoteHierarchyChange();
     for (uint32_t bit : kHookBitsAll) {
         const std::size_t k = kHookIndex(bit);
         // The runtime-typed path may claim a hook its walks lack; the virtual walk serves it then.
@@ -153,6 +155,7 @@ void Engine::DisableIfEnabled(Component& c) {
 }
 
 void Engine::OnComponentEnabledChanged(Component& c) {
+    NoteHierarchyChange();
     if (c.enabled_)
         EnableIfReady(c);
     else
@@ -160,6 +163,7 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::OnActiveChanged(Object& root, bool) {
+    NoteHierarchyChange();
     // Settle the whole subtree first, so a parent's hooks see its children as they now are. Handles,
     // because hooks may change the hierarchy while we go through it.
     std::vector<std::pair<Handle<Object>, bool>> changed;
@@ -585,6 +589,7 @@ void Engine::RunInvokes() {
 
 void Engine::RemoveComponentNow(Component* c) {
     if (!c || c->destroyed_) return;
+    NoteHierarchyChange(); // an object's removal removes its components through here
     DisableIfEnabled(*c);
     if (c->awoken_) c->OnDestroy();
     StopRoutinesOf(c);

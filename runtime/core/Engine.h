@@ -6,6 +6,7 @@
 #include "runtime/core/System.h"
 #include "runtime/core/Time.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +88,11 @@ public:
     std::vector<Object*> AllObjects() const;
     // Transforms changed since the watcher (physics) last took them; removed objects are never on it.
     ChangedTransforms& changedTransforms() { return changed_; }
+    // Changes whenever scene order, activation, or which components exist or are enabled may have
+    // changed: a walk over the scene that depends only on those can be kept while it stays the same.
+    // Unique in the process, so a version seen on one engine never names a state of another.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void NoteHierarchyChange() { hierarchyVersion_ = ++lastHierarchyVersion_; }
 
     // ---- frame
     // Advances one frame of `unscaledDt` real seconds through the whole frame order.
@@ -181,6 +187,8 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> roots_;
     uint64_t nextObjectId_ = 1;
+    static inline std::atomic<uint64_t> lastHierarchyVersion_{0};
+    uint64_t hierarchyVersion_ = ++lastHierarchyVersion_;
 
     // Every component with the hook, in the order they were added, with the walk for its type.
     struct HookEntry {

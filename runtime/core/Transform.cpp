@@ -197,6 +197,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    owner_.engine().NoteHierarchyChange();
 }
 
 void Transform::SetAsLastSibling() {

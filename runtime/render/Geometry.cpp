@@ -7,7 +7,10 @@ namespace rt {
 void Mesh2D::Append(const Mesh2D& other) {
     int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
-    indices.reserve(indices.size() + other.indices.size());
+    // Grown by doubling: reserving exactly what one more piece needs moved the whole batch on every
+    // append (a frame of 20,000 pieces spent most of its time copying).
+    const std::size_t needed = indices.size() + other.indices.size();
+    if (needed > indices.capacity()) indices.reserve(std::max(needed, 2 * indices.capacity()));
     for (int i : other.indices)
         indices.push_back(base + i);
 }

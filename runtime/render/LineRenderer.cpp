@@ -75,19 +75,59 @@ uint64_t LineRenderer::DrawnStamp() {
     return stamp_;
 }
 
+namespace {
+
+uint32_t ByteOf(float v) {
+    // As the surfaces round a colour channel to 8 bits, so the bytes drawn stay the same.
+    return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f);
+}
+
+} // namespace
+
 void LineRenderer::BuildMesh(Mesh2D& out, float pixelsPerUnit) {
     Key key{startWidth, endWidth, pixelsPerUnit, startColor, endColor};
     if (dirty_ || !(key == cacheKey_)) {
-        cache_.Clear();
-        std::vector<Vec2> pts;
-        pts.reserve(positions_.size());
+        thread_local Mesh2D scratch;
+        thread_local std::vector<Vec2> pts;
+        scratch.Clear();
+        pts.clear();
         for (const Vec3& p : positions_)
             pts.push_back(p.xy());
-        AppendPolyline(cache_, pts, startWidth, endWidth, startColor, endColor, pixelsPerUnit);
+        AppendPolyline(scratch, pts, startWidth, endWidth, startColor, endColor, pixelsPerUnit);
+        cachePos_.clear();
+        cacheRgba_.clear();
+        cachePos_.reserve(scratch.vertices.size());
+        cacheRgba_.reserve(scratch.vertices.size());
+        for (const Vertex2D& v : scratch.vertices) {
+            cachePos_.push_back(v.pos);
+            cacheRgba_.push_back(ByteOf(v.color.r) << 24 | ByteOf(v.color.g) << 16 | ByteOf(v.color.b) << 8 |
+                                 ByteOf(v.color.a));
+        }
+        cacheIndices_.assign(scratch.indices.begin(), scratch.indices.end());
+        // Kept for many frames: no spare capacity.
+        cachePos_.shrink_to_fit();
+        cacheRgba_.shrink_to_fit();
+        cacheIndices_.shrink_to_fit();
         cacheKey_ = key;
         dirty_ = false;
     }
-    out.Append(cache_);
+    const int base = static_cast<int>(out.vertices.size());
+    // Neighbouring vertices mostly share a colour: unpack each colour once.
+    uint32_t lastRgba = 0;
+    Color last{0, 0, 0, 0};
+    for (std::size_t i = 0; i < cachePos_.size(); ++i) {
+        const uint32_t c = cacheRgba_[i];
+        if (c != lastRgba) {
+            lastRgba = c;
+            last = {static_cast<float>(c >> 24) / 255.0f, static_cast<float>((c >> 16) & 0xffu) / 255.0f,
+                    static_cast<float>((c >> 8) & 0xffu) / 255.0f, static_cast<float>(c & 0xffu) / 255.0f};
+        }
+        out.vertices.push_back({cachePos_[i], last, {}});
+    }
+    const std::size_t needed = out.indices.size() + cacheIndices_.size();
+    if (needed > out.indices.capacity()) out.indices.reserve(std::max(needed, 2 * out.indices.capacity()));
+    for (int i : cacheIndices_)
+        out.indices.push_back(base + i);
 }
 
 } // namespace rt

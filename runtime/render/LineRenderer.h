@@ -37,7 +37,11 @@ private:
         Color c0, c1;
         bool operator==(const Key&) const = default;
     };
-    Mesh2D cache_;
+    // The triangles as kept between frames: positions, 8-bit colours (what every surface draws them
+    // with) and indices, a third of the size of the vertices handed to the batch.
+    std::vector<Vec2> cachePos_;
+    std::vector<uint32_t> cacheRgba_;
+    std::vector<int> cacheIndices_;
     Key cacheKey_{};
     bool dirty_ = true;
     // The drawn stamp changes with the points (changed_) or the public widths and colours.

@@ -36,6 +36,7 @@ public:
     void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices,
                        TextureId texture) override {
         if (vertices.empty() || indices.size() < 3) return;
+        ClearIfDue();
         if (texture == 0) {
             CountDrawCall();
             DrawPlain(vertices, indices);
@@ -47,9 +48,13 @@ public:
         if (!DrawTextured(*t, vertices, indices)) DrawWithSdl(vertices, indices, t->tex);
     }
 
-    void EndFrame() override { SDL_RenderFlush(renderer_); }
+    void EndFrame() override {
+        ClearIfDue();
+        SDL_RenderFlush(renderer_);
+    }
 
     uint64_t RetainFrame() override {
+        ClearIfDue();
         SDL_RenderFlush(renderer_);
         const bool lock = SDL_MUSTLOCK(surface_);
         if (lock && SDL_LockSurface(surface_) != 0) return 0;
@@ -66,6 +71,7 @@ public:
         if (lock && SDL_LockSurface(surface_) != 0) return false;
         std::copy(retained_.begin(), retained_.end(), static_cast<uint8_t*>(surface_->pixels));
         if (lock) SDL_UnlockSurface(surface_);
+        SkipClear();
         return true;
     }
 

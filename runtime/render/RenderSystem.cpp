@@ -16,6 +16,8 @@ namespace {
 
 RenderSystem* g_current = nullptr;
 
+constexpr std::size_t kBatchVertices = 16384;
+
 // Tells every component of the renderer's object; the list is copied first because a callback may
 // add or remove components.
 void NotifyVisibility(Object& obj, bool visible) {
@@ -105,7 +107,10 @@ void RenderSystem::Flush(TextureId texture) {
 
 void RenderSystem::Draw(Renderer* r, TextureId& batchTexture, float ppu, Vec2 camPos, Vec2 half) {
     TextureId tex = r->Texture(*ctx_);
-    if (tex != batchTexture) {
+    // A batch of bounded size: one batch of a whole large drawing held another copy of every piece's
+    // triangles (and the surface one more of its own). The same triangles in the same order draw the
+    // same pixels in any number of calls.
+    if (tex != batchTexture || batch_.vertices.size() >= kBatchVertices) {
         Flush(batchTexture);
         batchTexture = tex;
     }
@@ -117,6 +122,39 @@ void RenderSystem::Draw(Renderer* r, TextureId& batchTexture, float ppu, Vec2 ca
     }
 }
 
+void RenderSystem::GatherRenderers(Engine* engine) {
+    auto byOrder = [](const Item& a, const Item& b) {
+        return a.order != b.order ? a.order < b.order : a.sceneIndex < b.sceneIndex;
+    };
+    if (engine && engine == gatheredEngine_ && engine->hierarchyVersion() == gatheredVersion_) {
+        // The same renderers in the same scene order: only a changed sorting order sorts again.
+        bool reordered = false;
+        for (Item& it : items_)
+            if (it.order != it.renderer->sortingOrder) {
+                it.order = it.renderer->sortingOrder;
+                reordered = true;
+            }
+        if (reordered) std::sort(items_.begin(), items_.end(), byOrder);
+        return;
+    }
+    items_.clear();
+    gatheredEngine_ = engine;
+    if (!engine) return;
+    gatheredVersion_ = engine->hierarchyVersion();
+    // Drawing never changes the hierarchy, so the live root list is walked (no copy), and an inactive
+    // object's subtree is skipped whole.
+    for (Object* root : engine->roots())
+        root->VisitSubtree([this](Object& o) {
+            if (!o.activeInHierarchy()) return false;
+            for (auto& c : o.components()) {
+                if (c->IsRemoved() || !c->enabled()) continue;
+                if (Renderer* r = c->AsRenderer()) items_.push_back({r, r->sortingOrder, items_.size()});
+            }
+            return true;
+        });
+    std::sort(items_.begin(), items_.end(), byOrder);
+}
+
 void RenderSystem::Render() {
     renderersDrawn_ = 0;
     renderersKept_ = 0;
@@ -126,22 +164,7 @@ void RenderSystem::Render() {
     Camera* cam = engine ? Camera::main() : nullptr;
     ctx_->BeginFrame(cam ? cam->backgroundColor : Color::Black());
 
-    items_.clear();
-    if (engine) {
-        // Drawing never changes the hierarchy, so the live root list is walked (no copy), and an
-        // inactive object's subtree is skipped whole.
-        for (Object* root : engine->roots())
-            root->VisitSubtree([this](Object& o) {
-                if (!o.activeInHierarchy()) return false;
-                for (auto& c : o.components()) {
-                    if (c->IsRemoved() || !c->enabled()) continue;
-                    if (Renderer* r = c->AsRenderer()) items_.push_back({r, r->sortingOrder});
-                }
-                return true;
-            });
-    }
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const Item& a, const Item& b) { return a.order < b.order; });
+    GatherRenderers(engine);
 
     std::vector<std::pair<Handle<Renderer>, bool>> changes;
     if (cam) {
@@ -149,7 +172,11 @@ void RenderSystem::Render() {
         const float ppu = cam->pixelsPerUnit();
         const Vec2 camPos = cam->transform().position().xy();
         const Vec2 half{static_cast<float>(ctx_->width()) * 0.5f, static_cast<float>(ctx_->height()) * 0.5f};
+        // One pass: culling, and the leading renderers that drew the same on the last frame, which can
+        // be kept as pixels (drawing them in the same order onto the same clear gives the same pixels).
         visible_.clear();
+        stamps_.clear();
+        bool leading = retain_;
         for (const Item& it : items_) {
             Renderer* r = it.renderer;
             Bounds2D b;
@@ -158,29 +185,27 @@ void RenderSystem::Render() {
                 r->visible_ = visible;
                 changes.emplace_back(Handle<Renderer>(r), visible);
             }
-            if (visible) visible_.push_back(r);
-        }
-        renderersDrawn_ = static_cast<int>(visible_.size());
-
-        // The leading renderers that drew the same on the last frame can be kept as pixels: drawing
-        // them in the same order onto the same clear gives the same pixels.
-        stamps_.clear();
-        bool leading = retain_;
-        for (Renderer* r : visible_) {
+            if (!visible) continue;
+            visible_.push_back(r);
             const uint64_t stamp = retain_ ? r->DrawnStamp() : 0;
             const bool unchanged = stamp != 0 && stamp == r->lastStamp_;
             r->lastStamp_ = stamp;
             leading = leading && unchanged;
             if (leading) stamps_.push_back(stamp);
         }
+        renderersDrawn_ = static_cast<int>(visible_.size());
         const KeptView viewNow{camPos, ppu, cam->backgroundColor, ctx_->width(), ctx_->height()};
         std::size_t start = 0;
         if (keptId_ != 0 && !kept_.empty() && keptView_ == viewNow && kept_.size() <= stamps_.size() &&
             std::equal(kept_.begin(), kept_.end(), stamps_.begin()) && ctx_->RestoreRetainedFrame(keptId_))
             start = kept_.size();
         renderersKept_ = static_cast<int>(start);
-        // Keep more when more leading renderers settled than the kept pixels show.
-        const std::size_t keepAt = stamps_.size() > start ? stamps_.size() : visible_.size() + 1;
+        // Keep more when more leading renderers settled than the kept pixels show, once the view has
+        // stayed for a frame: while the camera pans every frame the copy would never be used.
+        const bool viewStayed = viewNow == lastView_;
+        lastView_ = viewNow;
+        const std::size_t keepAt =
+            viewStayed && stamps_.size() > start ? stamps_.size() : visible_.size() + 1;
         TextureId batchTexture = 0;
         auto keep = [&] {
             Flush(batchTexture);

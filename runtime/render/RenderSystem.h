@@ -12,6 +12,7 @@ namespace rt {
 
 class Renderer;
 class Camera;
+class Engine;
 
 class RenderSystem : public System {
 public:
@@ -58,7 +59,10 @@ private:
     struct Item {
         Renderer* renderer;
         int order;
+        std::size_t sceneIndex; // equal orders draw in scene order
     };
+    // The scene's renderers in drawing order; walked again only when the hierarchy changed.
+    void GatherRenderers(Engine* engine);
     void Flush(TextureId texture);
     void Draw(Renderer* r, TextureId& batchTexture, float ppu, Vec2 camPos, Vec2 half);
 
@@ -77,10 +81,13 @@ private:
     int nextId_ = 1;
     std::vector<GuiCommand> gui_;
     std::vector<Item> items_;
+    const Engine* gatheredEngine_ = nullptr;
+    uint64_t gatheredVersion_ = 0;
     std::vector<Renderer*> visible_;
     std::vector<uint64_t> stamps_; // of the leading unchanged renderers of visible_
     std::vector<uint64_t> kept_;
     KeptView keptView_;
+    KeptView lastView_; // the last frame's
     uint64_t keptId_ = 0;
     bool retain_ = true;
     int renderersKept_ = 0;

@@ -79,13 +79,29 @@ void SdlRenderContext::BeginFrame(Color clear) {
     if (textCache_.size() > kTextCacheSoftLimit) EvictStaleText();
     SDL_RenderSetClipRect(renderer_, nullptr);
     OnClip(nullptr);
-    SDL_SetRenderDrawColor(renderer_, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b), ToByte(clear.a));
+    clear_ = clear;
+    clearDue_ = true;
+}
+
+void SdlRenderContext::ClearIfDue() const {
+    if (!clearDue_) return;
+    clearDue_ = false;
+    // The whole surface, whatever clip the frame has reached.
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (clipped) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    SDL_SetRenderDrawColor(renderer_, ToByte(clear_.r), ToByte(clear_.g), ToByte(clear_.b), ToByte(clear_.a));
     SDL_RenderClear(renderer_);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void SdlRenderContext::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices,
                                      TextureId texture) {
     if (vertices.empty() || indices.size() < 3) return;
+    ClearIfDue();
     SDL_Texture* tex = nullptr;
     if (texture != 0) {
         const Tex* t = FindTexture(texture);
@@ -246,12 +262,14 @@ TextLayout SdlRenderContext::LayoutText(std::string_view fontAsset, int pixelSiz
 }
 
 bool SdlRenderContext::ReadPixels(std::vector<uint8_t>& rgba) const {
+    ClearIfDue();
     rgba.resize(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) * 4);
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w_ * 4) == 0;
 }
 
 Color SdlRenderContext::ReadPixel(int x, int yFromBottom) const {
     if (x < 0 || yFromBottom < 0 || x >= w_ || yFromBottom >= h_) return Color::Clear();
+    ClearIfDue();
     SDL_Rect r{x, h_ - 1 - yFromBottom, 1, 1};
     uint8_t p[4] = {0, 0, 0, 0};
     if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, p, 4) != 0) return Color::Clear();

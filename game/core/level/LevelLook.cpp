@@ -30,6 +30,10 @@ void LevelLook::LateUpdate() {
 }
 
 void LevelLook::FollowLevel() {
+    // A level is replaced only after the old one is destroyed: while the one followed stays, the
+    // search (a walk over the whole scene, every drawn piece included) has nothing new to find.
+    if (rt::Object* current = level_.get(); current && !current->IsDestroying() && current->tag == "level")
+        return;
     // The frame a level is replaced the old root is still found, on its way out.
     rt::Object* root = nullptr;
     for (rt::Object* o : engine().FindObjectsWithTag("level"))

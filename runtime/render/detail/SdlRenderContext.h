@@ -58,6 +58,11 @@ protected:
     void ReleaseRenderer();
     bool Fail(std::string& error);
 
+    // The frame's clear waits for the first thing drawn, kept or read: a frame that starts from kept
+    // pixels skips it (they replace every pixel), a full-surface fill saved.
+    void ClearIfDue() const;
+    void SkipClear() { clearDue_ = false; }
+
     // Triangles through SDL_RenderGeometry, y flipped to SDL's top-left origin.
     void DrawWithSdl(std::span<const Vertex2D> vertices, std::span<const int> indices, SDL_Texture* tex);
     const Tex* FindTexture(TextureId id) const;
@@ -89,6 +94,8 @@ private:
     TTF_Font* Font(std::string_view fontAsset, int pixelSize);
     void EvictStaleText();
 
+    mutable bool clearDue_ = false;
+    Color clear_;
     bool librariesHeld_ = false;
     bool geometryErrorLogged_ = false;
     SDL_BlendMode drawBlend_ = SDL_BLENDMODE_BLEND;

@@ -1,7 +1,9 @@
 // Unchanged renderers are drawn once and their pixels kept: every frame of a scene that changes in
 // the ways play changes it (a line moving, a line added, a sprite moving between kept lines, the
-// camera panning, a colour changing) has the same bytes as the frame drawn afresh, and the kept
-// pixels are really used while nothing changes. Draw calls are counted where they reach the surface.
+// camera panning, a colour changing, a line removed, the camera zooming) has the same bytes as the
+// frame drawn afresh, and the kept pixels are really used while nothing changes; off-screen and in a
+// window (SDL's renderer, which keeps the pixels in a texture). Draw calls are counted where they
+// reach the surface.
 #include "runtime/core/Engine.h"
 #include "runtime/render/Camera.h"
 #include "runtime/render/LineRenderer.h"
@@ -10,25 +12,84 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kW = 320, kH = 200;
-constexpr int kFrames = 12;
+constexpr int kFrames = 17;
+
+using SurfaceMaker = std::function<std::unique_ptr<rt::RenderContext>()>;
+
+std::unique_ptr<rt::RenderContext> Offscreen() {
+    return rt::RenderContext::CreateOffscreen(kW, kH);
+}
+
+// A display for the window cases: the session's own, or else a virtual one (Xvfb) for the test's
+// life. Without either the window cases are skipped.
+class TestDisplay {
+public:
+    TestDisplay() {
+        const char* given = std::getenv("DISPLAY");
+        if (given && *given) {
+            ok_ = true;
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            // Xvfb picks a free display and writes its number; several tests side by side never collide.
+            const std::string fd = std::to_string(fds[1]);
+            if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        ok_ = true;
+    }
+    ~TestDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        unsetenv("DISPLAY");
+    }
+    bool ok() const { return ok_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ok_ = false;
+};
 
 struct Scene {
     rt::Engine engine;
-    std::unique_ptr<rt::RenderContext> ctx = rt::RenderContext::CreateOffscreen(kW, kH);
+    std::unique_ptr<rt::RenderContext> ctx;
     std::unique_ptr<rt::RenderSystem> system;
     rt::Object* cam = nullptr;
     std::vector<rt::LineRenderer*> lines;
     rt::SpriteRenderer* mover = nullptr;
     rt::SpriteRenderer* ground = nullptr;
 
-    explicit Scene(bool retain) {
+    explicit Scene(bool retain, const SurfaceMaker& surface = Offscreen) : ctx(surface()) {
+        if (!ctx) return;
         system = std::make_unique<rt::RenderSystem>(ctx.get());
         system->SetRetainUnchanged(retain);
         engine.AddSystem(system.get());
@@ -77,17 +138,21 @@ struct Scene {
             mover->transform().SetPosition({static_cast<float>(frame - 6), 0.5f, 0});
         if (frame == 9) cam->transform().SetPosition({0.75f, -0.25f, 0});
         if (frame == 10) lines[3]->startColor = {1, 1, 1, 0.4f};
+        if (frame == 12) rt::Destroy(&lines[20]->object());
+        if (frame == 14) cam->GetComponent<rt::Camera>()->orthographicSize = 4;
     }
 };
 
 struct Played {
     std::vector<std::vector<uint8_t>> frames;
     std::vector<int> kept;
+    std::vector<int> drawn;
 };
 
-Played Play(bool retain) {
-    Scene s(retain);
+Played Play(bool retain, const SurfaceMaker& surface = Offscreen) {
+    Scene s(retain, surface);
     Played run;
+    if (!s.ctx) return run;
     for (int f = 0; f < kFrames; ++f) {
         s.Change(f);
         s.engine.Tick(1.0f / 60.0f);
@@ -95,20 +160,30 @@ Played Play(bool retain) {
         EXPECT_TRUE(s.ctx->ReadPixels(px));
         run.frames.push_back(std::move(px));
         run.kept.push_back(s.system->renderersKept());
+        run.drawn.push_back(s.system->renderersDrawn());
     }
     s.engine.RemoveSystem(s.system.get());
     return run;
 }
 
+void ExpectSameFrames(const Played& fresh, const Played& kept) {
+    ASSERT_EQ(fresh.frames.size(), static_cast<std::size_t>(kFrames));
+    ASSERT_EQ(kept.frames.size(), static_cast<std::size_t>(kFrames));
+    for (int f = 0; f < kFrames; ++f) {
+        ASSERT_FALSE(fresh.frames[f].empty());
+        // Byte for byte; the first differing byte is named rather than two large arrays printed.
+        std::size_t differ = 0;
+        while (differ < fresh.frames[f].size() && kept.frames[f][differ] == fresh.frames[f][differ])
+            ++differ;
+        EXPECT_EQ(differ, fresh.frames[f].size()) << "frame " << f << " differs at byte " << differ;
+        EXPECT_EQ(fresh.kept[f], 0) << "frame " << f;
+    }
+}
+
 TEST(RetainedFrameTest, KeptPixelsMatchDrawingEverythingAfresh) {
     const Played fresh = Play(false);
     const Played kept = Play(true);
-    ASSERT_EQ(fresh.frames.size(), kept.frames.size());
-    for (int f = 0; f < kFrames; ++f) {
-        ASSERT_FALSE(fresh.frames[f].empty());
-        EXPECT_EQ(kept.frames[f], fresh.frames[f]) << "frame " << f;
-        EXPECT_EQ(fresh.kept[f], 0) << "frame " << f;
-    }
+    ExpectSameFrames(fresh, kept);
     // Nothing is kept on the first two frames (a renderer must draw the same twice first); then all
     // 43 renderers are. Once the sprite moves, only what is drawn before it: the ground and the 40
     // first lines on frame 7 (the line added on frame 5 drew once by then). After the colour change of
@@ -118,6 +193,99 @@ TEST(RetainedFrameTest, KeptPixelsMatchDrawingEverythingAfresh) {
     EXPECT_EQ(kept.kept[3], 43);
     EXPECT_EQ(kept.kept[7], 41);
     EXPECT_EQ(kept.kept[11], 4);
+    // Line 20 goes at the end of frame 12: the kept pixels show it, so frame 13 keeps nothing. The
+    // zoom on frame 14 keeps nothing either, and nothing is kept on a frame whose view moved, so frame
+    // 15 draws everything again; frame 16 keeps every renderer still in the narrower view (one line
+    // of the 43 left lies outside it).
+    EXPECT_EQ(kept.kept[12], 43);
+    EXPECT_EQ(kept.kept[13], 0);
+    EXPECT_EQ(kept.kept[14], 0);
+    EXPECT_EQ(kept.kept[15], 0);
+    EXPECT_EQ(kept.drawn[16], 42);
+    EXPECT_EQ(kept.kept[16], 42);
+}
+
+TEST(RetainedFrameTest, KeptPixelsInAWindowMatchDrawingEverythingAfresh) {
+    TestDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no display and no Xvfb to start one";
+    std::string why;
+    const SurfaceMaker window = [&why]() {
+        return rt::RenderContext::CreateWindowed("retained", kW, kH, why);
+    };
+    const Played fresh = Play(false, window);
+    if (fresh.frames.empty()) GTEST_SKIP() << "no window: " << why;
+    const Played kept = Play(true, window);
+    ExpectSameFrames(fresh, kept);
+    // The window keeps what the surface off-screen keeps.
+    const Played offscreen = Play(true);
+    EXPECT_EQ(kept.kept, offscreen.kept);
+    EXPECT_EQ(kept.kept[3], 43);
+}
+
+// The renderers are gathered again only when the hierarchy changes: every change that decides what
+// is drawn, or in which order, shows on the next frame. Two (later three) squares of one sorting order
+// lie on the same spot; the one drawn last colours the centre.
+TEST(RetainedFrameTest, DrawingOrderFollowsEveryHierarchyChange) {
+    rt::Engine engine;
+    auto ctx = Offscreen();
+    rt::RenderSystem system(ctx.get());
+    engine.AddSystem(&system);
+    rt::Object* cam = engine.CreateObject("Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<rt::Camera>();
+    rt::Object* parent = engine.CreateObject("Parent");
+    auto square = [&](const char* name, rt::Color c) {
+        auto* r = engine.CreateObject(name, &parent->transform())->AddComponent<rt::SpriteRenderer>();
+        r->shape = rt::SpriteShape::Rectangle;
+        r->size = {2, 2};
+        r->color = c;
+        return r;
+    };
+    const rt::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+    rt::SpriteRenderer* a = square("A", red);
+    rt::SpriteRenderer* b = square("B", blue);
+    rt::SpriteRenderer* c = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        rt::Color centre;
+    };
+    const std::vector<Step> steps = {
+        {"scene order: B after A", [] {}, blue},
+        {"B made the first child", [&] { b->transform().SetSiblingIndex(0); }, red},
+        {"A's sorting order lowered", [&] { a->sortingOrder = -1; }, blue},
+        {"A's sorting order back: scene order again", [&] { a->sortingOrder = 0; }, red},
+        {"A's object deactivated", [&] { a->object().SetActive(false); }, blue},
+        {"A back, B disabled",
+         [&] {
+             a->object().SetActive(true);
+             b->SetEnabled(false);
+         },
+         red},
+        {"B enabled and made a root after the parent",
+         [&] {
+             b->SetEnabled(true);
+             b->transform().SetParent(nullptr);
+         },
+         blue},
+        {"C added under the parent, B destroyed",
+         [&] {
+             c = square("C", green);
+             rt::Destroy(&b->object());
+         },
+         blue},
+        {"B gone", [] {}, green},
+        {"C's renderer removed", [&] { rt::Destroy(c); }, green},
+        {"C's renderer gone", [] {}, red},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        engine.Tick(1.0f / 60.0f);
+        const rt::Color got = ctx->PixelAt(kW / 2, kH / 2);
+        EXPECT_TRUE(got.r == step.centre.r && got.g == step.centre.g && got.b == step.centre.b)
+            << step.what << ": got " << got.r << "," << got.g << "," << got.b;
+    }
+    engine.RemoveSystem(&system);
 }
 
 TEST(RetainedFrameTest, DrawCallsCountWhatReachesTheSurface) {
