@@ -218,7 +218,7 @@ def scene():
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 10, "backgroundColor": "#EEF3F7"},
-                        {"type": "CameraHandler"}]},
+                        {"type": "CameraHandler"}, {"type": "LevelFraming"}]},
         manager,
         {"name": "LevelTable", "components": [{"type": "LevelTableController", "isModes": False,
                                                "count": len(levels), "lev": 4}]},
