@@ -1,7 +1,7 @@
 // The level screen's camera in the real level scene, as the game loads it: on every level, at a wide
 // and a 4:3 screen, the start (with the rider), the finish (with its flag), every point of the hint
 // and the lava in its pits are on screen while the player draws, clear of the ad banner, the top HUD
-// and the hint and skip buttons. On the first level the camera then follows the vehicle and comes
+// and the line, hint and skip buttons. On the first level the camera then follows the vehicle and comes
 // back after a restart.
 #include "game/core/level/LevelFraming.h"
 #include "app/App.h"
@@ -36,6 +36,8 @@ struct Shape {
 // Canvas units of the 1920x1080 reference: the banner's strip at the bottom, the top HUD (gauge and
 // corner buttons) and the hint and skip buttons in the bottom right corner.
 constexpr float kBanner = 90, kTopHud = 150, kCornerWidth = 560, kCornerHeight = 160;
+// The two line buttons and the eraser under the gauge, top left.
+constexpr float kLineButtonsWidth = 410, kLineButtonsHeight = 240;
 
 class FramedLevel : public ::testing::TestWithParam<Shape> {
 protected:
@@ -83,6 +85,8 @@ protected:
             why << "under the top HUD";
         else if (s.x > w - kCornerWidth * scale && s.y < kCornerHeight * scale)
             why << "under the hint button";
+        else if (s.x < kLineButtonsWidth * scale && s.y > h - kLineButtonsHeight * scale)
+            why << "under the line buttons";
         else
             return {};
         why << " at pixel " << s.x << "," << s.y;

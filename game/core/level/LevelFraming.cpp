@@ -97,11 +97,31 @@ CameraView FollowView(rt::Vec2 target, float size, const CameraView& outer, floa
     return view;
 }
 
+CameraView FitAvoidingCorner(const FrameBox& box, const FrameBox& start, float aspect,
+                             const ScreenInsets& insets, rt::Vec2 corner, float minSize) {
+    const CameraView view = FitView(box, aspect, insets, minSize);
+    if (start.empty() || corner.y <= insets.top) return view;
+    // The corner in world units: from the view's left edge, down from its top.
+    const float left = view.centre.x - view.size * aspect, top = view.centre.y + view.size;
+    const bool under =
+        start.x0 < left + corner.x * 2 * view.size * aspect && start.y1 > top - corner.y * 2 * view.size;
+    if (!under) return view;
+    ScreenInsets lower = insets;
+    lower.top = corner.y;
+    return FitView(box, aspect, lower, minSize);
+}
+
+FrameBox StartBox(rt::Object& level) {
+    for (int i = 0; i < level.childCount(); ++i)
+        if (rt::Object* child = level.GetChild(i); child->name == "StartPositon")
+            return Around(Xy(child->transform().position()), kVehicleRoom);
+    return FrameBox{1, 0, 1, 0};
+}
+
 FrameBox LevelBox(rt::Object& level, const std::vector<std::vector<rt::Vec2>>& strokes) {
-    FrameBox box;
+    FrameBox box = StartBox(level);
     for (int i = 0; i < level.childCount(); ++i) {
         rt::Object* child = level.GetChild(i);
-        if (child->name == "StartPositon") box.Add(Around(Xy(child->transform().position()), kVehicleRoom));
         if (child->name == "Finish") box.Add(Around(Xy(child->transform().position()), kFlagRoom));
         if (child->name != "Geometry") continue;
         for (int k = 0; k < child->childCount(); ++k) {
@@ -132,6 +152,13 @@ ScreenInsets LevelFraming::Insets() const {
     return {topInset * scale / screen.y, bottomInset * scale / screen.y, 0, 0};
 }
 
+rt::Vec2 LevelFraming::Corner() const {
+    const rt::Vec2 screen = rt::ui::Canvas::ScreenSize();
+    if (screen.x <= 0 || screen.y <= 0) return {0, 0};
+    const float scale = std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
+    return {cornerWidth * scale / screen.x, cornerHeight * scale / screen.y};
+}
+
 rt::Object* LevelFraming::Vehicle() const {
     rt::Object* vehicle = engine().FindWithTag("MainPlayer");
     if (!vehicle || vehicle->IsDestroying()) return nullptr;
@@ -146,6 +173,7 @@ void LevelFraming::NewLevel(rt::Object& level) {
             strokes = StrokesOf(manager->hintLevels[static_cast<std::size_t>(position)]);
     }
     box_ = LevelBox(level, strokes);
+    start_ = StartBox(level);
     box_.x0 -= padding;
     box_.x1 += padding;
     box_.y0 -= padding;
@@ -170,7 +198,7 @@ void LevelFraming::LateUpdate() {
         zoom_ = std::clamp(zoom_ * cam->orthographicSize / lastSize_, 1 / kMaxZoom, kMaxZoom);
 
     const float aspect = std::max(cam->aspect(), 0.1f);
-    levelView_ = FitView(box_, aspect, Insets(), minSize);
+    levelView_ = FitAvoidingCorner(box_, start_, aspect, Insets(), Corner(), minSize);
 
     const bool pointerDown = rt::Input::GetMouseButton(0) || rt::Input::touchCount() > 0;
     rt::Object* vehicle = Vehicle();
@@ -210,6 +238,8 @@ void LevelFraming::LateUpdate() {
 RT_REGISTER_COMPONENT(LevelFraming, "LevelFraming") {
     t.Field("topInset", &LevelFraming::topInset);
     t.Field("bottomInset", &LevelFraming::bottomInset);
+    t.Field("cornerWidth", &LevelFraming::cornerWidth);
+    t.Field("cornerHeight", &LevelFraming::cornerHeight);
     t.Field("padding", &LevelFraming::padding);
     t.Field("minSize", &LevelFraming::minSize);
     t.Field("runSize", &LevelFraming::runSize);

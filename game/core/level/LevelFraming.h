@@ -43,6 +43,14 @@ CameraView FitView(const FrameBox& box, float aspect, const ScreenInsets& insets
 // same aspect, `aspect` wide): the following camera never shows more than the whole-level view.
 CameraView FollowView(rt::Vec2 target, float size, const CameraView& outer, float aspect);
 
+// The view FitView gives, or where `start` would lie under the top-left `corner` (the line buttons,
+// fractions of the screen's width and height) the one with that corner's height taken off the top.
+CameraView FitAvoidingCorner(const FrameBox& box, const FrameBox& start, float aspect,
+                             const ScreenInsets& insets, rt::Vec2 corner, float minSize);
+
+// Room the vehicle takes on the level's start (empty without one).
+FrameBox StartBox(rt::Object& level);
+
 // What a level must show: its start with room for the vehicle, its finish with the flag, the lava
 // in its pits and the given strokes (the hint's).
 FrameBox LevelBox(rt::Object& level, const std::vector<std::vector<rt::Vec2>>& strokes);
@@ -53,6 +61,9 @@ public:
     // top buttons, and the banner with the hint and skip buttons beside it.
     float topInset = 160;
     float bottomInset = 170;
+    // The line buttons under the gauge, down the top-left corner: the start is kept out of them.
+    float cornerWidth = 430;
+    float cornerHeight = 250;
     float padding = 0.6f; // world units around the level's box
     float minSize = 5;    // the whole-level view never closes in further
     float runSize = 5.5f; // half height while following (the vehicle about 100 px wide at 720 px)
@@ -69,10 +80,12 @@ public:
 private:
     void NewLevel(rt::Object& level);
     ScreenInsets Insets() const;
+    rt::Vec2 Corner() const;
     rt::Object* Vehicle() const;
 
     rt::Handle<rt::Object> level_;
     FrameBox box_;
+    FrameBox start_;
     CameraView levelView_;
     bool following_ = false;
     bool snap_ = true;

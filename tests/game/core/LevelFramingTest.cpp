@@ -88,4 +88,27 @@ TEST(LevelFraming, TheFollowingViewLooksAtTheTargetButNeverPastTheWholeLevelView
     EXPECT_FLOAT_EQ(big.centre.y, -2);
 }
 
+TEST(LevelFraming, AStartUnderTheTopLeftButtonsGetsAViewThatClearsThem) {
+    const float aspect = 16.0f / 9;
+    const ScreenInsets insets{0.15f, 0.16f, 0, 0};
+    const rt::Vec2 corner{0.2f, 0.3f};
+    // A flat wide level whose start stands high at its left end: a plain fit puts it in the corner.
+    const FrameBox box{-14, 14, -4, 3};
+    const FrameBox high{-14, -12, 1.2f, 3};
+    const CameraView plain = FitView(box, aspect, insets, 1);
+    const rt::Vec2 before = OnScreen(plain, aspect, {high.x0, high.y1});
+    ASSERT_TRUE(before.x < corner.x * aspect && before.y > 1 - corner.y)
+        << "the case must start in the corner";
+    const CameraView moved = game::FitAvoidingCorner(box, high, aspect, insets, corner, 1);
+    const rt::Vec2 after = OnScreen(moved, aspect, {high.x0, high.y1});
+    EXPECT_LE(after.y, 1 - corner.y + 1e-4f) << "the start's top under the buttons' bottom";
+    const rt::Vec2 farCorner = OnScreen(moved, aspect, {box.x1, box.y0});
+    EXPECT_GE(farCorner.y, insets.bottom - 1e-4f) << "the level's bottom still clear of the banner";
+    // A start low on the screen keeps the plain fit.
+    const FrameBox low{-14, -12, -4, -2.2f};
+    const CameraView same = game::FitAvoidingCorner(box, low, aspect, insets, corner, 1);
+    EXPECT_FLOAT_EQ(same.size, plain.size);
+    EXPECT_FLOAT_EQ(same.centre.y, plain.centre.y);
+}
+
 } // namespace
