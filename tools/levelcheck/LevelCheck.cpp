@@ -702,25 +702,31 @@ int main(int argc, char** argv) {
             std::printf("seeds: not measured (--seeds)\n");
     }
     // No vehicle may be strictly worse than the first one every player has: each finishes every level
-    // the sled finishes, and with as many stars.
+    // the sled finishes, and with as many stars. Vehicles other than 0 meet the levels in their own
+    // order, so the runs are compared by level, not by position.
     int others = 0, othersFinish = 0, othersStars = 0;
     if (withZero) {
-        int shortPairs = 0;
+        std::map<std::string, Result> zeroByLevel;
+        for (const auto& [p, r] : hintZero)
+            if (!r.level.empty()) zeroByLevel[r.level] = r;
+        int shortPairs = 0, compared = 0;
         for (int v : vehicles) {
             if (v == 0) continue;
             ++others;
             bool finishes = true, stars = true;
             for (int p = from; p <= to; ++p) {
-                const Result& zero = hintZero[p];
                 const Result& other = hintByPair[{v, p}];
-                if (!zero.finished) continue;
+                auto zero = zeroByLevel.find(other.level);
+                if (zero == zeroByLevel.end() || !zero->second.finished) continue;
+                ++compared;
                 const bool lostFinish = !other.finished;
-                const bool lostStars = other.finished && other.stars < zero.stars;
+                const bool lostStars = other.finished && other.stars < zero->second.stars;
                 finishes = finishes && !lostFinish;
                 stars = stars && !lostFinish && !lostStars;
                 if (lostFinish || lostStars) {
-                    std::printf("worse vehicle %2d position %3d finished=%s stars=%d (vehicle 0: stars=%d)\n",
-                                v, p, other.finished ? "yes" : "no ", other.stars, zero.stars);
+                    std::printf("worse vehicle %2d %-26s finished=%s stars=%d (vehicle 0: stars=%d)\n", v,
+                                other.level.c_str(), other.finished ? "yes" : "no ", other.stars,
+                                zero->second.stars);
                     ++shortPairs;
                 }
             }
@@ -730,8 +736,8 @@ int main(int argc, char** argv) {
         if (others > 0)
             std::printf(
                 "vehicles: %d/%d vehicles finish every level vehicle 0 finishes, %d/%d with as many stars; "
-                "%d pairs short of it\n",
-                othersFinish, others, othersStars, others, shortPairs);
+                "%d of %d pairs short of it\n",
+                othersFinish, others, othersStars, others, shortPairs, compared);
     }
     const int positions = to - from + 1;
     std::printf("levels: %d/%d solved with 3 stars by vehicle 0; vehicle-level pairs solved: %d/%d\n",
