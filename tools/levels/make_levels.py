@@ -65,8 +65,8 @@ LEVELS = [
     # The ceiling is too low for a straight bridge: the rider's head would hit it.
     dict(blocks=[(-16, -6, BOTTOM, 1), (4, 16, BOTTOM, 0.5), (-3, 0, 2.0, 7.5)], pits=[(-6, 4)],
          start=(-13, 1), finish=(10, 0.5),
-         strokes=[[(-6.8, 0.94), (-4.6, 0.0), (-3.2, -0.4), (0.2, -0.4), (2.4, 0.2), (3.8, 0.7),
-                   (4.8, 0.72)]]),
+         strokes=[[(-6.8, 0.94), (-4.6, 0.0), (-3.2, -0.4), (0.2, -0.4), (2.2, 0.25), (3.8, 0.85),
+                   (5.0, 0.78)]]),
     # 9: two steps up: one stroke ramps up, runs along the first step and ramps up again.
     dict(blocks=[(-16, -4, BOTTOM, -4), (-4, 3, BOTTOM, -2), (3, 16, BOTTOM, 0)], pits=[],
          start=(-13, -4), finish=(10, 0),
