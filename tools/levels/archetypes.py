@@ -447,7 +447,7 @@ def over_bombs(rng, tier, L, theme, timed=False):
     for k, x in enumerate(bx):
         L.mech.append(mech.bomb(f"Bomb{k + 1}", x, yr + 0.45, theme, timed=timed))
     L.kinds.add("timed bomb" if timed else "bomb")
-    top = yr + 0.9 + 0.7
+    top = yr + 0.9 + SKIM + 0.02  # the line skims the bombs' tops: it shields the vehicle from them
     end = bx[-1] + 0.8 + (top - yr) / 0.5
     L.start = (-13, yl)
     L.finish = (min(14.0, end + 2.0), yr)
