@@ -18,6 +18,7 @@ RT_DECLARE_COMPONENT_REGISTRATION(Level_manager);
 RT_DECLARE_COMPONENT_REGISTRATION(UIManager);
 RT_DECLARE_COMPONENT_REGISTRATION(VFXController);
 RT_DECLARE_COMPONENT_REGISTRATION(LevelLook);
+RT_DECLARE_COMPONENT_REGISTRATION(LevelFraming);
 RT_DECLARE_COMPONENT_REGISTRATION(CoinTrigger);
 RT_DECLARE_COMPONENT_REGISTRATION(CutTrigger);
 RT_DECLARE_COMPONENT_REGISTRATION(EnableRigidbody);
@@ -46,6 +47,7 @@ void RegisterGameCoreTypes(rt::Registry& registry) {
     RegisterComponent_UIManager(registry);
     RegisterComponent_VFXController(registry);
     RegisterComponent_LevelLook(registry);
+    RegisterComponent_LevelFraming(registry);
     RegisterComponent_CoinTrigger(registry);
     RegisterComponent_CutTrigger(registry);
     RegisterComponent_EnableRigidbody(registry);

@@ -13,12 +13,14 @@
 // - robust (--robust): ten human-like traces of the hint per level (every point wobbled by up to
 //   0.12 units, each stroke shifted by up to 0.3 sideways and 0.1 up or down), from fixed seeds.
 // - seeds (--seeds): the hint run under ten random seeds (bombs push at random).
+// - vehicles: with other vehicles in the list, whether each finishes every level vehicle 0 finishes
+//   with as many stars (no vehicle is strictly worse than the one every player starts with).
 // --sample N plays the robust and seed passes on N levels drawn from --sample-seed (CI passes the
 // commit hash, so each commit checks other levels and a run can be repeated).
 //
 // The last line is the summary of the hint runs, after one line per measure. The exit status is 0
 // only when every pair checked was solved with three stars and every level of a requested seed pass
-// finished under every seed; with --strict the naive, robust and mechanism targets count too.
+// finished under every seed; with --strict the naive, robust, mechanism and vehicle targets count too.
 #include "app/App.h"
 #include "app/LevelDemo.h"
 #include "game/base/PrefKeys.h"
@@ -602,6 +604,7 @@ int main(int argc, char** argv) {
 
     const auto results = RunAll(s, jobs);
     std::map<int, Result> hintZero, naive;
+    std::map<std::pair<int, int>, Result> hintByPair; // (vehicle, position)
     std::map<int, int> robustFinished, robustThree, seedsFinished;
     int solvedByZero = 0, solvedPairs = 0, pairs = 0;
     for (const auto& r : results) {
@@ -611,6 +614,7 @@ int main(int argc, char** argv) {
             ++pairs;
             const bool threeStars = r.finished && r.stars == 3;
             if (r.finished) ++solvedPairs;
+            hintByPair[{r.job.pair.vehicle, p}] = r;
             if (r.job.pair.vehicle == 0) {
                 hintZero[p] = r;
                 if (threeStars) ++solvedByZero;
@@ -697,6 +701,44 @@ int main(int argc, char** argv) {
         else
             std::printf("seeds: not measured (--seeds)\n");
     }
+    // No vehicle may be strictly worse than the first one every player has: each finishes every level
+    // the sled finishes, and with as many stars. Vehicles other than 0 meet the levels in their own
+    // order, so the runs are compared by level, not by position.
+    int others = 0, othersFinish = 0, othersStars = 0;
+    if (withZero) {
+        std::map<std::string, Result> zeroByLevel;
+        for (const auto& [p, r] : hintZero)
+            if (!r.level.empty()) zeroByLevel[r.level] = r;
+        int shortPairs = 0, compared = 0;
+        for (int v : vehicles) {
+            if (v == 0) continue;
+            ++others;
+            bool finishes = true, stars = true;
+            for (int p = from; p <= to; ++p) {
+                const Result& other = hintByPair[{v, p}];
+                auto zero = zeroByLevel.find(other.level);
+                if (zero == zeroByLevel.end() || !zero->second.finished) continue;
+                ++compared;
+                const bool lostFinish = !other.finished;
+                const bool lostStars = other.finished && other.stars < zero->second.stars;
+                finishes = finishes && !lostFinish;
+                stars = stars && !lostFinish && !lostStars;
+                if (lostFinish || lostStars) {
+                    std::printf("worse vehicle %2d %-26s finished=%s stars=%d (vehicle 0: stars=%d)\n", v,
+                                other.level.c_str(), other.finished ? "yes" : "no ", other.stars,
+                                zero->second.stars);
+                    ++shortPairs;
+                }
+            }
+            othersFinish += finishes;
+            othersStars += stars;
+        }
+        if (others > 0)
+            std::printf(
+                "vehicles: %d/%d vehicles finish every level vehicle 0 finishes, %d/%d with as many stars; "
+                "%d of %d pairs short of it\n",
+                othersFinish, others, othersStars, others, shortPairs, compared);
+    }
     const int positions = to - from + 1;
     std::printf("levels: %d/%d solved with 3 stars by vehicle 0; vehicle-level pairs solved: %d/%d\n",
                 withZero ? solvedByZero : 0, withZero ? positions : 0, solvedPairs, pairs);
@@ -706,7 +748,8 @@ int main(int argc, char** argv) {
     const bool seedsMet = !s.seeds || seedsOk == sampled;
     // The level design targets: at most a tenth of the levels after 20 fall to the naive stroke,
     // every robust level meets both trace targets, every mechanism is met.
-    const bool designMet = !withZero || (naiveAfter20 * 10 <= after20 && mechMet == mechLevels &&
-                                         (!s.robust || (robustOk == sampled && robustThreeOk == sampled)));
+    const bool designMet =
+        !withZero || (naiveAfter20 * 10 <= after20 && mechMet == mechLevels && othersStars == others &&
+                      (!s.robust || (robustOk == sampled && robustThreeOk == sampled)));
     return allThree && seedsMet && (!s.strict || designMet) ? 0 : 1;
 }

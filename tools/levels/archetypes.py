@@ -18,6 +18,9 @@ from parts import BOTTOM, smooth
 MAX_CLIMB = 0.30
 LEAD_OUT = 0.3  # a hint stroke ends this much higher than its last control point (make_levels.forgiving)
 HEAD_ROOM = 2.5
+# How far over an edge a stroke climbing onto it passes: a person's trace may fall 0.22 short of the
+# hint (0.1 for the whole stroke, 0.12 for a point), and must still clear the edge.
+CLEAR = 0.42
 
 
 def span(rng, table, tier):
@@ -80,7 +83,7 @@ def climb(rng, tier, L, theme):
     L.start = (-13, yl)
     finish_on(L, xw, 16, yl + h)
     # The stroke reaches the ledge's height before its edge, so the corner never stands above it.
-    L.strokes.append(("smooth", [(xw - run - 0.4, yl + 0.05), (xw - 0.3, yl + h + 0.28), (xw + 1.2, yl + h + 0.2)]))
+    L.strokes.append(("smooth", [(xw - run - 0.4, yl + 0.05), (xw - 0.3, yl + h + CLEAR), (xw + 1.2, yl + h + 0.25)]))
     return xw, yl, h
 
 
@@ -168,13 +171,12 @@ def tunnel(rng, tier, L, theme, cutters=False):
     if cutters:
         L.mech.append(mech.spikes("CeilingSpikes", c0 + 0.1, c1 - 0.1, yc, theme, down=True, height=spike))
         L.kinds.add("cutter")
-        if L.n > 20:
-            # Spikes stand up under the bottom of the dip too: the line skims their points.
-            a, b = c0 + 0.9, c1 - 0.9
-            if b - a >= 0.5:
-                base = low - SKIM - 0.5
-                L.blocks.append((a, b, BOTTOM, base))
-                L.mech.append(mech.spikes("FloorSpikes", a, b, base, theme, height=0.5))
+        # Spikes stand up under the bottom of the dip too: the line skims their points.
+        a, b = c0 + 0.9, c1 - 0.9
+        if b - a >= 0.5:
+            base = low - SKIM - 0.5
+            L.blocks.append((a, b, BOTTOM, base))
+            L.mech.append(mech.spikes("FloorSpikes", a, b, base, theme, height=0.5))
     L.strokes.append(("smooth", [(xl - 0.8, yl - 0.06), (xl + 0.3, yl - 0.3), (c0 - 0.2, low), (c1 + 0.2, low),
                                  (xr - 0.3, yr + 0.12), (xr + 0.9, yr + 0.15)]))
     return xl, xr, yl, yr, low
@@ -292,7 +294,7 @@ def kerb_start(L, w=1.2):
     L.blocks.append((foot, xe, sy, sy + h))
     pts = points_of(L.strokes[0])
     x0 = max(sx + 1.4, foot - h / 0.27 - 0.4)
-    L.strokes[0] = ("smooth", [(x0, sy - 0.06), (foot - 0.1, sy + h + 0.25), (xe - 0.3, sy + h + 0.18)] + pts[1:])
+    L.strokes[0] = ("smooth", [(x0, sy - 0.06), (foot - 0.1, sy + h + CLEAR), (xe - 0.3, sy + h + 0.25)] + pts[1:])
     return True
 
 
@@ -307,12 +309,12 @@ def kerb_finish(L, w=1.4, high=KERB):
     pts = [pts[0]] + [p for p in pts[1:-1] if p[0] < x0 - 1.0] + [pts[-1]]
     px, py = pts[-2]
     h = high
-    if (fy + h + 0.2 - py) / max(0.5, x0 - 0.3 - px) > 0.32:
-        h = 0.32 * (x0 - 0.3 - px) + py - fy - 0.2
+    if (fy + h + CLEAR - py) / max(0.5, x0 - 0.3 - px) > 0.32:
+        h = 0.32 * (x0 - 0.3 - px) + py - fy - CLEAR
     if h < 0.7:
         return False
     L.blocks.append((x0, x0 + w, fy, fy + h))
-    L.strokes[-1] = ("smooth", pts[:-1] + [(x0 - 0.3, fy + h + 0.2), (x0 + w - 0.3, fy + h + 0.12)])
+    L.strokes[-1] = ("smooth", pts[:-1] + [(x0 - 0.3, fy + h + CLEAR), (x0 + w - 0.3, fy + h + 0.12)])
     return True
 
 
@@ -345,9 +347,13 @@ def weights_on_line(L, theme):
         x = old["position"][0]
         y_line = line_at(pts, x)
         drop = 1.8
-        y_hook = min(6.9, y_line + 0.58 + drop)
-        L.mech.append(mech.weight(f"Rope{k + 1}", L.path(f"Rope{k + 1}"), x, y_hook, y_hook - y_line - 0.58, theme,
-                                  mass=0.6))
+        # The weight's bottom hangs just over the hint's line, where the vehicle's front meets it.
+        y_hook = min(6.9, y_line + WEIGHT_LIFT + drop)
+        L.mech.append(mech.weight(f"Rope{k + 1}", L.path(f"Rope{k + 1}"), x, y_hook, y_hook - y_line - WEIGHT_LIFT,
+                                  theme, mass=0.3))
+
+
+WEIGHT_LIFT = 0.58  # the weight's radius and a little clearance over the line
 
 
 def line_at(pts, x):
@@ -370,6 +376,20 @@ def saw_under_line(L, theme):
     y = line(x) - SKIM - radius
     L.mech.append(mech.saw_post("ArmLow", x, -10.5, y, theme))
     L.mech.append(mech.saw("SawLow", x, y, radius, theme, speed=6))
+
+
+def hover_under_line(L, theme):
+    """The hover blocks float up to just under the crossing: the line runs along their tops, and a
+    vehicle that drops into the trench without it meets them there."""
+    pts = points_of(L.strokes[0])
+    for k, m in enumerate(L.mech):
+        if not m["name"].startswith("Hover"):
+            continue
+        x = m["position"][0]
+        y_ground = L.trench_floor
+        height = line_at(pts, x) - SKIM - 0.4 - y_ground
+        L.mech[k] = mech.hover_block(m["name"], L.path(m["name"]), x, y_ground, height, theme, width=L.hover_width,
+                                     dist=height + 1.5)
 
 
 def gap_rock(rng, tier, L, theme):
@@ -427,7 +447,7 @@ def over_bombs(rng, tier, L, theme, timed=False):
     for k, x in enumerate(bx):
         L.mech.append(mech.bomb(f"Bomb{k + 1}", x, yr + 0.45, theme, timed=timed))
     L.kinds.add("timed bomb" if timed else "bomb")
-    top = yr + 0.9 + 0.7
+    top = yr + 0.9 + SKIM + 0.02  # the line skims the bombs' tops: it shields the vehicle from them
     end = bx[-1] + 0.8 + (top - yr) / 0.5
     L.start = (-13, yl)
     L.finish = (min(14.0, end + 2.0), yr)
@@ -512,6 +532,7 @@ def valley_hover(rng, tier, L, theme):
     finish_on(L, xr, 16, yr)
     n = 1 if tier == 0 else 2
     bw = 1.6
+    L.trench_floor, L.hover_width = yf, bw
     for k in range(n):
         x = xl + w * (k + 1) / (n + 1)
         L.mech.append(mech.hover_block(f"Hover{k + 1}", L.path(f"Hover{k + 1}"), x, yf, 1.3, theme, width=bw))
@@ -624,15 +645,19 @@ def build(kind, rng, tier, L, theme):
     table[kind](rng, tier, L, theme)
     if L.n > 20 and kind in KERB_FINISH:
         # A vehicle coming down from high up hops a low kerb: the descents get a higher one.
-        kerb_finish(L, high=1.4 if kind == "descent" else KERB) or kerb_start(L)
-    elif L.n > 20 and kind in KERB_START:
+        kerb_finish(L, high=(1.7 if tier >= 2 else 1.4) if kind == "descent" else KERB) or kerb_start(L)
+    elif (L.n > 20 or kind == "crumbling") and kind in KERB_START:
+        # The loose planks matter from their first level on: a kerb keeps a plain bridge over them
+        # from doing.
         kerb_start(L) or kerb_finish(L)
-    if L.n > 20 and kind == "crumbling":
+    if kind == "crumbling":
         planks_under_line(L, theme)
     if L.n > 20 and kind == "hanging":
         weights_on_line(L, theme)
     if L.n > 20 and kind == "saws":
         saw_under_line(L, theme)
+    if L.n > 20 and kind == "valley_hover":
+        hover_under_line(L, theme)
     if any(p for p in L.pits):
         L.kinds.add("fall-out zone")
     return L

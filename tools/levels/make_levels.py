@@ -50,9 +50,9 @@ LEVELS = [
          strokes=[[(-5.8, -2.06), (3.8, -0.9)]]),
     # 5: a drop from a high start to a low finish across a pit.
     # (The run-up is short so that a fast vehicle cannot jump it without a line.)
-    dict(blocks=[(-16, -8, BOTTOM, 2), (2.5, 16, BOTTOM, -3)], pits=[(-8, 2.5)],
+    dict(blocks=[(-16, -8, BOTTOM, 2), (4.0, 16, BOTTOM, -3)], pits=[(-8, 4.0)],
          start=(-10.5, 2), finish=(10, -3),
-         strokes=[[(-8.8, 1.94), (-7.5, 1.72), (-6.0, 1.1), (-3.0, -0.5), (0.0, -2.0), (2.0, -2.8), (3.3, -2.9)]]),
+         strokes=[[(-8.8, 1.94), (-7.5, 1.72), (-6.0, 1.1), (-3.0, -0.5), (0.0, -2.0), (2.5, -2.75), (4.8, -2.9)]]),
     # 6: a gap and a climb: the far ledge is three metres up.
     dict(blocks=[(-16, -6, BOTTOM, -3), (2, 16, BOTTOM, 0)], pits=[(-6, 2)],
          start=(-13, -3), finish=(10, 0),
@@ -65,8 +65,8 @@ LEVELS = [
     # The ceiling is too low for a straight bridge: the rider's head would hit it.
     dict(blocks=[(-16, -6, BOTTOM, 1), (4, 16, BOTTOM, 0.5), (-3, 0, 2.0, 7.5)], pits=[(-6, 4)],
          start=(-13, 1), finish=(10, 0.5),
-         strokes=[[(-6.8, 0.94), (-4.6, 0.0), (-3.2, -0.4), (0.2, -0.4), (2.4, 0.2), (3.8, 0.7),
-                   (4.8, 0.72)]]),
+         strokes=[[(-6.8, 0.94), (-4.6, 0.0), (-3.2, -0.4), (0.2, -0.4), (2.2, 0.25), (3.8, 0.85),
+                   (5.0, 0.78)]]),
     # 9: two steps up: one stroke ramps up, runs along the first step and ramps up again.
     dict(blocks=[(-16, -4, BOTTOM, -4), (-4, 3, BOTTOM, -2), (3, 16, BOTTOM, 0)], pits=[],
          start=(-13, -4), finish=(10, 0),

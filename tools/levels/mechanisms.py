@@ -171,10 +171,10 @@ def weight(name, path, x, y_hook, drop, theme, radius=0.5, bomb_kind=None, mass=
     }
 
 
-def hover_block(name, path, x, y_ground, height, theme, width=2.0):
+def hover_block(name, path, x, y_ground, height, theme, width=2.0, dist=3.0):
     """A block held up over the ground by a thruster pointing down (a negative strength pushes it up).
-    It is built at the height where the thrust carries its weight, so it starts at rest."""
-    dist = 3.0
+    It is built at the height where the thrust carries its weight, so it starts at rest; the thruster
+    reaches `dist` down, which must be more than the height."""
     total_mass = 2.0  # block and thruster
     # Thrust = thruster mass x step x (1 - h / distance) x |strength| balances the weight at h = height.
     step = 0.0166

@@ -5,7 +5,10 @@ each traced hint uses so the allowances follow it. Writes tools/levels/tuning.js
 and the level scene.
 
   python3 tools/levels/tune.py [--levelcheck build/levels-debug/tools/levelcheck] [--rounds N] [--jobs N]
-                               [--vehicles all|0] [--max-fails K]
+                               [--vehicles all|0] [--max-fails K] [--robust]
+
+With --robust a level also counts as failed by vehicle 0 when its human-like traces miss the
+validator's targets (9 of 10 finished, 8 of 10 with three stars), so it moves on to another variant.
 
 Vehicles other than 0 play levels in a shuffled order in the game, so here each vehicle in turn is
 put first in a copy of the level scene (in a temporary content folder) and plays every level in
@@ -66,17 +69,25 @@ def content_with_first(v, tmp):
 JOBS = 8
 
 
-def run(levelcheck, content, positions=None):
-    """{position: (finished, stars, ink)} for vehicle 0 of that content folder."""
+def run(levelcheck, content, positions=None, robust=False):
+    """{position: (finished, stars, ink)} for vehicle 0 of that content folder; with `robust` a level
+    whose human-like traces miss their targets reads as not finished."""
     args = [levelcheck, "--vehicles", "0", "--jobs", str(JOBS), "--content", content]
     if positions:
         args += ["--positions", f"{positions[0]}-{positions[1]}"]
+    if robust:
+        args.append("--robust")
     out = subprocess.run(args, capture_output=True, text=True).stdout
-    res = {}
+    res, shaky = {}, set()
     for line in out.splitlines():
         m = re.match(r"(ok|FAIL)\s+position\s+(\d+).*finished=(\S+)\s+stars=(\d)\s+ink=\s*([\d.]+)", line)
         if m:
             res[int(m.group(2))] = (m.group(3) == "yes", int(m.group(4)), float(m.group(5)))
+        m = re.match(r"robust position\s+(\d+) .* FAIL$", line)
+        if m:
+            shaky.add(int(m.group(1)))
+    for p in shaky & set(res):
+        res[p] = (False, 0, res[p][2])
     return res
 
 
@@ -88,6 +99,7 @@ def main():
     ap.add_argument("--vehicles", default="all")
     ap.add_argument("--max-fails", type=int, default=0, help="vehicles allowed to fail a level")
     ap.add_argument("--jobs", type=int, default=JOBS, help="validator workers")
+    ap.add_argument("--robust", action="store_true", help="levels must also pass the human-like traces")
     a = ap.parse_args()
     JOBS = a.jobs
 
@@ -97,7 +109,7 @@ def main():
         for rnd in range(a.rounds):
             regenerate()
             nv = vehicle_count() if a.vehicles == "all" else 1
-            zero = run(a.levelcheck, CONTENT)
+            zero = run(a.levelcheck, CONTENT, robust=a.robust)
             fails = {n: [] for n in range(1, len(zero) + 1)}
             short = 0
             for p, (fin, stars, ink) in zero.items():

@@ -126,7 +126,8 @@ def hud(levels):
     ]
     tutorial = {
         "name": "RedLineTutorial", "active": False,
-        "components": [rect((40, -260), (520, 150), (0, 1), (0, 1)), {"type": "Image", "color": PANEL}],
+        # Bottom left, beside the banner: the level's framing keeps that strip free of the level.
+        "components": [rect((40, 10), (520, 150), (0, 0), (0, 0)), {"type": "Image", "color": PANEL}],
         "children": [label("Text", "New: the red line is bouncy. Tap the red pencil to try it!", 30, INK, 30)],
     }
     tutorial["children"][0]["components"][1]["wrap"] = True
@@ -218,7 +219,7 @@ def scene():
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 10, "backgroundColor": "#EEF3F7"},
-                        {"type": "CameraHandler"}]},
+                        {"type": "CameraHandler"}, {"type": "LevelFraming"}]},
         manager,
         {"name": "LevelTable", "components": [{"type": "LevelTableController", "isModes": False,
                                                "count": len(levels), "lev": 4}]},

@@ -272,8 +272,8 @@ def vehicle(name, parts):
 
 # The sled pulls hard and is held back as hard: the same top speed as a lighter pull, but it keeps
 # going up the steep bits of a hand-drawn line.
-SLED_FORCE = 45.0
-SLED_DRAG = 2.025
+SLED_FORCE = 55.0
+SLED_DRAG = 2.475
 
 
 def sled():
