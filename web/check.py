@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The browser build's test: serves the site on 127.0.0.1, drives Debian's chromium headless through
 the DevTools protocol (a small client of our own, python's standard library only), opens level 1,
-draws its hint as a touch stroke, waits for the finish, reloads the page and checks that the progress
+draws its hint as a touch stroke, waits for the finish, clicks Next with the mouse, reloads the page and checks that the progress
 ("maxlevel" and the stars) survived in IndexedDB, then holds it as an upright phone with three device
 pixels to the CSS pixel and taps PLAY by touch. Prints web_size, web_update and web_start and ends
 with one summary line; exits non-zero on any failure."""
@@ -300,8 +300,14 @@ def main():
         os.makedirs(os.path.dirname(args.screenshot), exist_ok=True)
         with open(args.screenshot, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
-        # On to level 2: "maxlevel" is the furthest level opened.
-        dt.command(cmd="click", path="/Canvas/FinishPanel/Card/Next")
+        # On to level 2 with a real mouse click on Next: "maxlevel" is the furthest level opened.
+        x, y, w, h = dt.command(cmd="find", path="/Canvas/FinishPanel/Card/Next")["screenRect"]
+        click = {"x": x + w / 2, "y": height - (y + h / 2), "button": "left", "clickCount": 1}
+        dt.call("Input.dispatchMouseEvent", type="mouseMoved", x=click["x"], y=click["y"])
+        dt.call("Input.dispatchMouseEvent", type="mousePressed", **click)
+        frame = dt.eval("quillrun.frames()")
+        dt.wait(f"quillrun.frames() > {frame + 2}", 10, "a frame after the press")
+        dt.call("Input.dispatchMouseEvent", type="mouseReleased", **click)
         dt.wait("JSON.parse(quillrun.command('{\"cmd\":\"pref\",\"key\":\"maxlevel\"}')).value >= 1", 30,
                 "\"maxlevel\" reaching 1 after Next")
         time.sleep(0.5)  # the frame's store flush starts the copy back

@@ -351,9 +351,10 @@ def add_to_level(doc):
         if o["name"] == "Canvas":
             for child in o["children"]:
                 if child["name"] == "FinishPanel":
+                    # Under the HUD's ink bar and line buttons, which stay in view at the finish.
                     child.setdefault("children", []).append(
                         {"name": "CoinBalance", "template": "templates/ui/coin_balance.json",
-                         "components": [rect((40, -40), (300, 96), (0, 1), (0, 1))]})
+                         "components": [rect((40, -280), (300, 96), (0, 1), (0, 1))]})
     return doc
 
 
