@@ -442,8 +442,8 @@ def extend(out):
     menu = out[os.path.join(scenes, "menu.json")]
     menu["objects"].insert(-1, progression_canvas())
     menu["objects"].insert(-1, enabler(True))
-    for name in ("modes", "sandbox", "chaos", "endless"):
-        out[os.path.join(scenes, name + ".json")]["objects"].insert(-1, enabler(False))
+    # The play screens (sandbox, chaos, endless) get theirs with the level screen's shell.
+    out[os.path.join(scenes, "modes.json")]["objects"].insert(-1, enabler(False))
     out[os.path.join(CONTENT, CHEST_TEMPLATE)] = chest_template()
     for path, doc in clips().items():
         out[os.path.join(CONTENT, path)] = doc

@@ -97,4 +97,24 @@ TEST(ContentTypes, EverySceneChecksWithEveryTemplateItNames) {
     rt::ContentLoader::ClearCache();
 }
 
+// Objects are found by their path (the driver, `Find`, the authored links between components), so a
+// second top-level object of the same name in a scene is out of reach: a generator that adds it twice.
+TEST(ContentTypes, NoSceneHasTwoTopLevelObjectsOfOneName) {
+    std::ifstream list(std::filesystem::path(QR_CONTENT_DIR) / "scenes" / "build.json");
+    ASSERT_TRUE(list) << "no build list";
+    const Json scenes = Json::parse(list)["scenes"];
+    ASSERT_FALSE(scenes.empty());
+    for (const auto& scene : scenes) {
+        const std::string file = scene["file"].get<std::string>();
+        std::ifstream in(std::filesystem::path(QR_CONTENT_DIR) / file);
+        ASSERT_TRUE(in) << file;
+        const Json doc = Json::parse(in);
+        std::map<std::string, int> count;
+        for (const auto& o : doc["objects"])
+            ++count[o.value("name", std::string())];
+        for (const auto& [name, n] : count)
+            EXPECT_EQ(n, 1) << file << " has " << n << " top-level objects named '" << name << "'";
+    }
+}
+
 } // namespace
