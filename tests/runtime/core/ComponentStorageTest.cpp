@@ -1,6 +1,7 @@
 // Where components live: one type's components side by side, every component its own memory however
 // sizes and alignments mix and however often components come and go.
 #include "runtime/core/Engine.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPlainHeap = true; // the sanitizer build keeps components on the ordinary heap
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPlainHeap = true;
-#else
-constexpr bool kPlainHeap = false;
-#endif
-#else
-constexpr bool kPlainHeap = false;
-#endif
+// The sanitizer build keeps components on the ordinary heap.
+constexpr bool kPlainHeap = qrtest::kAddressSanitizer;
 
 constexpr float kFrame = 1.0f / 60.0f;
 

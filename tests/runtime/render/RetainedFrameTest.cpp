@@ -9,6 +9,7 @@
 #include "runtime/render/LineRenderer.h"
 #include "runtime/render/RenderSystem.h"
 #include "runtime/render/SpriteRenderer.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -206,21 +207,11 @@ TEST(RetainedFrameTest, KeptPixelsMatchDrawingEverythingAfresh) {
 }
 
 TEST(RetainedFrameTest, KeptPixelsInAWindowMatchDrawingEverythingAfresh) {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr bool kLeakChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    constexpr bool kLeakChecked = true;
-#else
-    constexpr bool kLeakChecked = false;
-#endif
-#else
-    constexpr bool kLeakChecked = false;
-#endif
     // The system's GL driver and D-Bus keep allocations for the life of the process, which the leak
     // checker reports against this test; the normal build runs it, and the same frames off-screen run
     // here too.
-    if (kLeakChecked) GTEST_SKIP() << "a real window is left to the build without the leak checker";
+    if (qrtest::kAddressSanitizer)
+        GTEST_SKIP() << "a real window is left to the build without the leak checker";
     TestDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no display and no Xvfb to start one";
     std::string why;
