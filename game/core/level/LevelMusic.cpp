@@ -3,6 +3,7 @@
 #include "game/services/SoundController.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/core/Log.h"
+#include "runtime/core/Object.h"
 
 #include <set>
 #include <string>
