@@ -346,6 +346,29 @@ def music_tracks():
     ]
 
 
+def theme_loops():
+    """One short loop per ground theme (tools/levels/themes.py, in that order) for the level screen:
+    four bars, so each stays small in the browser build. (theme, generator)"""
+    return [
+        ("slate", lambda: song(104, [(60, 64, 67), (57, 60, 64), (53, 57, 60), (55, 59, 62)], 4, 61, "tri", "sine",
+                               "khshkhsh", [0, 1, 2, 1, 0, 2, 1, 2], 1)),
+        ("meadow", lambda: song(116, [(65, 69, 72), (60, 64, 67), (62, 65, 69), (60, 64, 67)], 4, 62, "tri",
+                                "sine", "k.hsk.hs", [0, 2, 1, 2, 0, 2, 1, 3], 1, swing=0.2)),
+        ("desert", lambda: song(96, [(62, 65, 69), (60, 64, 67), (58, 62, 65), (57, 61, 64)], 4, 63, "saw", "tri",
+                                "k..sk.s.", [0, None, 1, 2, None, 1, 0, None], 0)),
+        ("glacier", lambda: song(84, [(64, 67, 71), (60, 64, 67), (62, 66, 69), (59, 62, 66)], 4, 64, "bell",
+                                 "sine", "k...h...", [0, None, 2, None, 1, None, 3, None], 1, pad=True)),
+        ("forest", lambda: song(100, [(55, 59, 62), (52, 55, 59), (48, 52, 55), (50, 54, 57)], 4, 65, "sine",
+                                "tri", "k.h.s.h.", [0, 1, 2, None, 0, 1, 2, None], 1, pad=True)),
+        ("dusk", lambda: song(88, [(57, 60, 64), (53, 57, 60), (55, 59, 62), (52, 56, 59)], 4, 66, "tri", "sine",
+                              "k...s..h", [0, None, 1, None, 2, None, 1, None], 1, pad=True)),
+        ("quarry", lambda: song(126, [(52, 55, 59), (48, 52, 55), (50, 53, 57), (47, 50, 54)], 4, 67, "square",
+                                "tri", "khskkhsh", [0, 2, 1, 2, 0, 2, 1, 2], 1)),
+        ("lagoon", lambda: song(108, [(62, 66, 69), (59, 62, 66), (55, 59, 62), (57, 61, 64)], 4, 68, "bell",
+                                "sine", "k.h.k.s.", [0, 1, 2, 3, 2, 1, None, 1], 1, swing=0.25)),
+    ]
+
+
 def main():
     samples, rate = theme()
     wav = ROOT / "content/music/theme.wav"
@@ -372,6 +395,12 @@ def main():
         listing.append({"title": title, "file": f"music/{name}.ogg"})
         peaks.append((name, max(abs(s) for s in samples)))
     write_json(ROOT / "content/music/tracks.json", listing)
+    for name, make in theme_loops():
+        samples = make().normalized(MUSIC_PEAK)
+        wav = ROOT / f"content/music/level_{name}.wav"
+        write_wav(wav, samples, RATE)
+        encode_ogg(wav, ROOT / f"content/music/level_{name}.ogg", 0, zlib.crc32(("level_" + name).encode()) & 0x7FFFFFFF)
+        peaks.append(("level_" + name, max(abs(s) for s in samples)))
     for name, peak in peaks:
         print(f"{name:14s} peak {20 * math.log10(peak):6.1f} dBFS")
 

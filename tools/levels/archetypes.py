@@ -353,6 +353,21 @@ def weights_on_line(L, theme):
                                   theme, mass=0.3))
 
 
+def bombs_under_line(L, theme):
+    """The bombs hang on long ropes down to just under the crossing: the line runs over their tops and
+    shields the vehicle from them, and a bridge that sags touches them off under the vehicle."""
+    pts = points_of(L.strokes[-1])
+    ropes = [m for m in L.mech if m["name"].startswith("Rope")]
+    L.mech = [m for m in L.mech if not m["name"].startswith("Rope")]
+    radius = 0.5
+    for k, old in enumerate(ropes):
+        x = old["position"][0]
+        y_hook = old["position"][1]
+        y_bomb = line_at(pts, x) - SKIM - 0.02 - radius
+        L.mech.append(mech.weight(f"Rope{k + 1}", L.path(f"Rope{k + 1}"), x, y_hook, y_hook - y_bomb, theme,
+                                  radius=radius, bomb_kind="bomb"))
+
+
 WEIGHT_LIFT = 0.58  # the weight's radius and a little clearance over the line
 
 
@@ -435,8 +450,8 @@ def wall_pit(rng, tier, L, theme):
 def over_bombs(rng, tier, L, theme, timed=False):
     """A gap, and bombs waiting on the landing: the stroke bridges the gap and carries on over them."""
     w = span(rng, [(4.0, 5.0), (5.0, 6.5), (6.5, 8.0), (8.0, 8.5)], tier)
-    # Past level 20 the start platform has room for a ramp onto a kerb.
-    xl = rng.uniform(-8.0, -6.0) if L.n <= 20 else rng.uniform(-7.0, -5.5)
+    # The start platform has room for a ramp onto a kerb.
+    xl = rng.uniform(-7.0, -5.5)
     xr = xl + w
     yl = rng.uniform(-4.0, -1.5)
     yr = yl + rng.uniform(-0.6, 0.3)
@@ -646,14 +661,16 @@ def build(kind, rng, tier, L, theme):
     if L.n > 20 and kind in KERB_FINISH:
         # A vehicle coming down from high up hops a low kerb: the descents get a higher one.
         kerb_finish(L, high=(1.7 if tier >= 2 else 1.4) if kind == "descent" else KERB) or kerb_start(L)
-    elif (L.n > 20 or kind == "crumbling") and kind in KERB_START:
-        # The loose planks matter from their first level on: a kerb keeps a plain bridge over them
-        # from doing.
+    elif (L.n > 20 or kind in ("crumbling", "over_bombs")) and kind in KERB_START:
+        # The loose planks and the bombs matter from their first level on: a kerb keeps a plain
+        # bridge over them from doing.
         kerb_start(L) or kerb_finish(L)
     if kind == "crumbling":
         planks_under_line(L, theme)
     if L.n > 20 and kind == "hanging":
         weights_on_line(L, theme)
+    if L.n > 20 and kind == "hanging_bombs":
+        bombs_under_line(L, theme)
     if L.n > 20 and kind == "saws":
         saw_under_line(L, theme)
     if L.n > 20 and kind == "valley_hover":

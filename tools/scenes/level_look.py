@@ -1,5 +1,6 @@
 """The level screen's dressing, added to the scene make_level_scene.py builds: the sound effects object
-and a click sound on every button, the backdrop of each ground theme, and the first level's finger.
+and a click sound on every button, the backdrop and the music of each ground theme, and the first level's
+finger.
 
 Reads content/levels/solutions.json (the theme of each level) and the first level's hint (the stroke
 the finger draws); run tools/backdrops/make_backdrops.py for the pictures."""
@@ -112,7 +113,9 @@ def add_look(doc):
         "type": "LevelLook",
         "backdrops": [LOOK + "/Backdrop_" + t["name"] for t in THEMES],
         "levelThemes": level_themes(),
-        "finger": LOOK + "/Finger", "fingerPath": first_stroke(), "fingerLevel": 0}],
+        "finger": LOOK + "/Finger", "fingerPath": first_stroke(), "fingerLevel": 0,
+        # tools/audio/make_audio.py writes one loop per theme
+        "music": ["music/level_" + t["name"] + ".ogg" for t in THEMES]}],
         "children": [backdrop(t) for t in THEMES] + [finger()]}
     # Effects at -6 dBFS times 0.7 over the music (0.6 x -6.9 dBFS): the finish with all its stars peaks
     # near -3 dBFS, and even a bomb, a saw and a fall at once stay under full scale.

@@ -1,6 +1,7 @@
 #include "game/core/level/LevelLook.h"
 
 #include "game/core/drawing/LengthOfLine.h"
+#include "game/core/level/LevelMusic.h"
 #include "game/ui/Id.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Engine.h"
@@ -61,6 +62,12 @@ void LevelLook::FollowLevel() {
     theme_ = backdrops.empty() ? -1 : t;
     for (std::size_t i = 0; i < backdrops.size(); ++i)
         if (backdrops[i]) backdrops[i]->SetActive(static_cast<int>(i) == theme_);
+    if (root) SwitchMusic(ThemeMusic(music, t, fallbackMusic));
+}
+
+void LevelLook::OnDestroy() {
+    // The menus play the main theme again.
+    SwitchMusic(fallbackMusic);
 }
 
 void LevelLook::KeepSkyOnView() {
@@ -133,6 +140,8 @@ RT_REGISTER_COMPONENT(LevelLook, "LevelLook") {
     t.Field("fingerLevel", &LevelLook::fingerLevel);
     t.Field("fingerSeconds", &LevelLook::fingerSeconds);
     t.Field("fingerRest", &LevelLook::fingerRest);
+    t.Field("music", &LevelLook::music);
+    t.Field("fallbackMusic", &LevelLook::fallbackMusic);
     t.Inspect([](const LevelLook& l, rt::Json& out) {
         out["theme"] = l.theme();
         out["finger"] = l.fingerShown();

@@ -1,7 +1,8 @@
 #pragma once
 // How the level screen dresses the live level: the backdrop of its ground theme (a sky that always fills
 // the view and ground under the world, so its edge never shows), and on the first level a finger that
-// draws the first line until the player draws one.
+// draws the first line until the player draws one. The music follows the theme.
+#include "runtime/content/Assets.h"
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
 #include "runtime/core/Math.h"
@@ -28,7 +29,12 @@ public:
     float fingerSeconds = 1.6f;
     float fingerRest = 0.8f;
 
+    // The loop each theme plays, and what plays where a theme has none (and after the level screen).
+    std::vector<rt::AssetPath> music;
+    rt::AssetPath fallbackMusic{"music/theme.ogg"};
+
     void LateUpdate() override;
+    void OnDestroy() override;
 
     int theme() const { return theme_; }
     bool fingerShown() const { return fingerShown_; }

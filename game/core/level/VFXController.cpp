@@ -4,6 +4,8 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/core/Random.h"
+#include "runtime/core/Transform.h"
+#include "runtime/render/Camera.h"
 #include "runtime/render/ParticleSystem.h"
 
 namespace game {
@@ -21,10 +23,21 @@ void VFXController::Confetti() {
         rt::Log::Warning("VFXController on '" + object().Path() + "': no confetti particle systems set");
         return;
     }
-    auto& burst = confetti[static_cast<std::size_t>(rt::Random::Range(0, static_cast<int>(confetti.size())))];
+    const int pick = rt::Random::Range(0, static_cast<int>(confetti.size()));
+    auto& burst = confetti[static_cast<std::size_t>(pick)];
     if (!burst) {
         rt::Log::Warning("VFXController on '" + object().Path() + "': a confetti entry is missing");
         return;
+    }
+    // The camera follows the vehicle, so fixed world points may lie off screen: the burst starts from
+    // the view's bottom corner on its side (the first half of the list on the left, the rest on the
+    // right) and shoots up into it.
+    if (rt::Camera* cam = rt::Camera::main()) {
+        const rt::Vec3 eye = cam->transform().position();
+        const float halfW = cam->orthographicSize * cam->aspect();
+        const float side = 2 * pick < static_cast<int>(confetti.size()) ? -1.f : 1.f;
+        burst->transform().SetPosition(
+            {eye.x + side * halfW * kCornerInset, eye.y - cam->orthographicSize, 0});
     }
     burst->object().SetActive(true);
     burst->Play();

@@ -18,10 +18,13 @@ public:
     std::vector<rt::Handle<rt::ParticleSystem>> confetti;
     // How long a burst emits; its particles then finish their lives and it is over.
     float burstSeconds = 1.2f;
+    // How far out from the view's middle toward its side edge a burst starts (a share of half the width).
+    static constexpr float kCornerInset = 0.9f;
 
     void Awake() override;
     void OnDestroy() override;
-    // Activates and plays one burst picked at random, for burstSeconds.
+    // Moves one burst picked at random to the bottom corner of the view on its side, then activates and
+    // plays it for burstSeconds.
     void Confetti();
     // Every burst stopped, its particles gone and its object inactive.
     void Clear();

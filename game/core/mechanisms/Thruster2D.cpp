@@ -50,7 +50,9 @@ void Thruster2D::FixedUpdate() {
     if (rb_) rb_->AddForceAtPosition(push, pos, rt::ForceMode2D::Force);
     if (particle) {
         particle->startSpeed = (pos.y - hit.point.y) * 5;
-        particle->transform().SetRotation(rt::Quat::FromEuler(90, 0, 0));
+        // The flame blows along the ray, toward the ground it pushes against. (A turn of 90 degrees
+        // about x left the 2D emitter's up with no x or y, so it fell back to world up: flames rose.)
+        particle->transform().SetRotation(transform().rotation());
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/services/SoundEffects.h"
 #include "runtime/Registration.h"
 #include "runtime/anim/Animator.h"
+#include "runtime/audio/AudioSource.h"
 #include "runtime/content/ContentLoader.h"
 #include "runtime/content/Registry.h"
 #include "runtime/core/Random.h"
@@ -678,6 +679,33 @@ TEST_F(ConfettiWorld, TheNextLevelStartsWithoutTheLastLevelsConfetti) {
         EXPECT_FALSE(b->object().activeSelf());
 }
 
+TEST_F(ConfettiWorld, EachBurstStartsAtTheBottomCornerOfTheViewOnItsSide) {
+    // The camera follows the vehicle far from the scene's middle: fixed world points would be off screen.
+    MakeManager(2, 0);
+    auto* vfx = MakeVfx();
+    rt::Object* camObj = engine.CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    auto* cam = camObj->AddComponent<rt::Camera>();
+    cam->orthographicSize = 6;
+    camObj->transform().SetPosition({40, -3, -10});
+    const float halfW = cam->orthographicSize * cam->aspect();
+    std::set<int> sides;
+    for (int i = 0; i < 40 && sides.size() < 2; ++i) {
+        vfx->Clear();
+        vfx->Confetti();
+        for (std::size_t k = 0; k < vfx->confetti.size(); ++k) {
+            auto& b = vfx->confetti[k];
+            if (!b->object().activeSelf()) continue;
+            const rt::Vec3 p = b->transform().position();
+            const float expected = 40 + (k == 0 ? -1.f : 1.f) * halfW * game::VFXController::kCornerInset;
+            EXPECT_NEAR(p.x, expected, 1e-3f) << "burst " << k;
+            EXPECT_NEAR(p.y, -9.f, 1e-3f) << "burst " << k;
+            sides.insert(static_cast<int>(k));
+        }
+    }
+    EXPECT_EQ(sides.size(), 2u); // both bursts were played and placed
+}
+
 TEST_F(LevelWorld, ThreeStarsForAVideoAfterOneStar) {
     Initialize();
     FillBoth();
@@ -944,6 +972,42 @@ TEST_F(DressedWorld, FallingOutIsHeardAndEffectNamesFromDataStayUnderSounds) {
     for (const char* bad : {"../prefs", "sounds/coin", "coin.wav", ""})
         fx->Play(bad);
     EXPECT_EQ(fx->played().size(), before);
+}
+
+TEST_F(DressedWorld, EachThemePlaysItsOwnLoopAndTheMenusGetTheMainThemeBack) {
+    std::filesystem::create_directories(content_.path() / "music");
+    for (const char* clip : {"theme.ogg", "level_slate.ogg", "level_dusk.ogg"})
+        std::filesystem::copy_file(std::filesystem::path(QR_CONTENT_DIR) / "music" / clip,
+                                   content_.path() / "music" / clip);
+    auto* player = MakeMusic();
+    rt::AudioSource* source = player->audioSource.get();
+    ASSERT_TRUE(source->isPlaying());
+    // Level 0 has the theme whose loop is missing, then one loop each.
+    auto* look = MakeLook({1, 0, 2});
+    look->music = {{"music/level_slate.ogg"}, {"music/level_not_made.ogg"}, {"music/level_dusk.ogg"}};
+    const std::size_t since = rt::Log::Count();
+    auto* m = MakeManager(3, 0);
+    Frame();
+    EXPECT_EQ(source->clip.path, "music/theme.ogg");
+    EXPECT_TRUE(rt::Log::Contains("'music/level_not_made.ogg') cannot be played", since));
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(source->clip.path, "music/level_slate.ogg");
+    EXPECT_TRUE(source->isPlaying()); // the new loop plays at once
+    m->NextLevel();
+    Frame();
+    EXPECT_EQ(source->clip.path, "music/level_dusk.ogg");
+    player->Mute();
+    m->Reload(); // a restart keeps the loop going, muted or not
+    Frame();
+    EXPECT_EQ(source->clip.path, "music/level_dusk.ogg");
+    EXPECT_FALSE(source->isPlaying());
+    engine.Destroy(&look->object()); // the level screen closes
+    Frame();
+    EXPECT_EQ(source->clip.path, "music/theme.ogg");
+    EXPECT_FALSE(source->isPlaying()); // still muted: the switch does not start it
+    player->UnMute();
+    EXPECT_TRUE(source->isPlaying());
 }
 
 TEST_F(DressedWorld, EachLevelShowsTheBackdropOfItsThemeOverTheWholeView) {

@@ -584,8 +584,15 @@ TEST_F(Thruster, FixedToAVehicleItPushesHarderNearerTheGround) {
             EXPECT_NEAR(dv, force / 4 * dt(), force / 4 * dt() * 0.01f);
             EXPECT_GT(dv, 0) << "lifts";
             EXPECT_NEAR(th->particle->startSpeed, c.height * 5, 0.02f);
+            // The flame points down the ray, at the ground, and its particles fly that way.
             const Vec3 flameUp = th->particle->transform().up();
-            EXPECT_NEAR(flameUp.z, 1, 1e-4) << "flame turned by (90, 0, 0)";
+            EXPECT_NEAR(flameUp.x, 0, 1e-4);
+            EXPECT_NEAR(flameUp.y, -1, 1e-4);
+            th->particle->Emit(5);
+            Step();
+            ASSERT_GT(th->particle->particleCount(), 0);
+            for (const auto& particle : th->particle->particles())
+                EXPECT_LT(particle.velocity.y, 0) << "flames fly down";
         } else {
             EXPECT_NEAR(dv, 0, 1e-6);
             EXPECT_FLOAT_EQ(th->particle->startSpeed, 5);
