@@ -3,7 +3,10 @@
 #include "runtime/content/Registry.h"
 #include "runtime/core/Object.h"
 #include "runtime/physics/Rigidbody2D.h"
+#include "runtime/physics/ShapeEdits.h"
 #include "runtime/physics/detail/WorldImpl.h"
+
+#include <atomic>
 
 namespace rt {
 
@@ -22,7 +25,17 @@ void Collider2D::OnDisable() {
     Touch(false);
 }
 
+namespace {
+// Atomic: engines on worker threads edit their own lines; each reads its own edits in order.
+std::atomic<uint64_t> edgeShapeEdits{1};
+} // namespace
+
+uint64_t EdgeShapeEdits() {
+    return edgeShapeEdits.load(std::memory_order_relaxed);
+}
+
 void Collider2D::Touch(bool geometry) {
+    if (geometry && kind_ == Kind::Edge) edgeShapeEdits.fetch_add(1, std::memory_order_relaxed);
     if (world_)
         world_->impl().Queue(*this, geometry);
     else if (geometry)

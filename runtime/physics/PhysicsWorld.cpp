@@ -280,6 +280,7 @@ void WorldImpl::Remove(Collider2D* c, bool notify) {
     if (c->world_ != &owner) return;
     std::size_t firstEvent = events.size();
     DestroyFixtures(*c);
+    movesAlone.erase(c);
     c->world_ = nullptr;
     // Its slot is emptied, not erased: the others keep their order, and removing a whole drawing
     // does not move the rest of the queue once per collider.
@@ -438,8 +439,32 @@ Rigidbody2D* WorldImpl::BodyFor(const Collider2D& c) const {
 
 // ---------------------------------------------------------------- colliders
 
+void WorldImpl::TakeStaticSlot(const Collider2D& c) {
+    if (openChunks.empty()) {
+        b2BodyDef def; // static, at the origin: shapes are built in world space
+        staticChunks.push_back({world.CreateBody(&def), 0});
+        openChunks.push_back(static_cast<int>(staticChunks.size()) - 1);
+    }
+    const int k = openChunks.back();
+    if (++staticChunks[static_cast<std::size_t>(k)].count == kStaticsPerBody) openChunks.pop_back();
+    onStaticChunk[&c] = k;
+}
+
+bool WorldImpl::ReleaseStaticSlot(Collider2D& c) {
+    auto it = onStaticChunk.find(&c);
+    if (it == onStaticChunk.end()) return false;
+    StaticChunk& chunk = staticChunks[static_cast<std::size_t>(it->second)];
+    for (b2Fixture* f : c.fixtures_)
+        chunk.body->DestroyFixture(f);
+    if (chunk.count-- == kStaticsPerBody) openChunks.push_back(it->second);
+    onStaticChunk.erase(it);
+    return true;
+}
+
 void WorldImpl::DestroyFixtures(Collider2D& c) {
-    if (c.ownBody_) {
+    if (ReleaseStaticSlot(c)) {
+        // Its fixtures are off the shared body; the body stays for others.
+    } else if (c.ownBody_) {
         c.fixtures_.clear();
         world.DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
@@ -457,13 +482,24 @@ void WorldImpl::DestroyFixtures(Collider2D& c) {
 // True when the collider's shape no longer matches where its object is relative to its body.
 bool WorldImpl::ColliderMoved(Collider2D& c) {
     Rigidbody2D* rb = BodyFor(c);
-    if (rb ? rb->body_ != c.body_ : c.ownBody_ == nullptr) return true;
+    if (rb ? rb->body_ != c.body_ : c.ownBody_ == nullptr && !onStaticChunk.contains(&c)) return true;
     const Transform& t = c.transform();
     if (!(t.lossyScale() == c.builtScale_)) return true;
-    if (!rb) {
+    if (!rb && c.ownBody_) {
         // Its own static body: moving the body is enough.
         b2Transform pose = PoseOf(t);
         c.ownBody_->SetTransform(pose.p, pose.q.GetAngle());
+        return false;
+    }
+    if (!rb) {
+        // On a shared body, in world space: a move rebuilds it, once, on a body of its own.
+        b2Transform pose = PoseOf(t);
+        if (std::fabs(pose.p.x - c.builtRelPos_.x) > 1e-5f ||
+            std::fabs(pose.p.y - c.builtRelPos_.y) > 1e-5f ||
+            std::fabs(WrapRadians(pose.q.GetAngle() - c.builtRelAngle_)) > 1e-5f) {
+            movesAlone.insert(&c);
+            return true;
+        }
         return false;
     }
     b2Transform pose = PoseOf(t);
@@ -481,12 +517,15 @@ void WorldImpl::BuildCollider(Collider2D& c) {
     b2Body* body = nullptr;
     if (rb) {
         body = rb->body_;
-    } else {
+    } else if (movesAlone.contains(&c)) {
         b2BodyDef def;
         b2Transform pose = PoseOf(t);
         def.position = pose.p;
         def.angle = pose.q.GetAngle();
         body = c.ownBody_ = world.CreateBody(&def);
+    } else {
+        TakeStaticSlot(c);
+        body = staticChunks[static_cast<std::size_t>(onStaticChunk[&c])].body;
     }
     const b2Transform bodyXf = body->GetTransform();
     // Collider-local point -> body space, through the object's full world transform (scale included).
@@ -575,13 +614,14 @@ void WorldImpl::BuildCollider(Collider2D& c) {
 
     c.body_ = body;
     c.builtScale_ = scale;
-    if (rb) {
+    if (rb || !c.ownBody_) {
+        // Where it was built relative to its body (a shared static body's is the world's origin).
         b2Transform pose = PoseOf(t);
         b2Vec2 rel = b2MulT(bodyXf, pose.p);
         c.builtRelPos_ = {rel.x, rel.y};
         c.builtRelAngle_ = WrapRadians(pose.q.GetAngle() - body->GetAngle());
-        ApplyMass(*rb);
     }
+    if (rb) ApplyMass(*rb);
 }
 
 void WorldImpl::ApplyMaterial(Collider2D& c) {
@@ -759,7 +799,7 @@ void WorldImpl::SyncColliders() {
             if (!c) continue; // removed while queued
             c->queued_ = false;
             if (!Live(*c)) {
-                if (!c->fixtures_.empty() || c->ownBody_) DestroyFixtures(*c);
+                if (!c->fixtures_.empty() || c->ownBody_ || onStaticChunk.contains(c)) DestroyFixtures(*c);
             } else if (c->dirty_) {
                 BuildCollider(*c);
             } else {

@@ -151,6 +151,23 @@ private:
         if (lock) SDL_UnlockSurface(surface_);
     }
 
+    // SDL's fill writes past the caches (streaming stores), so the frame's first draws then wait on
+    // memory for every pixel they blend over; a plain fill leaves the surface in cache. Same words as
+    // SDL's clear: the colour mapped to ARGB8888, blending aside.
+    bool ClearPixels(Color clear) const override {
+        SDL_RenderFlush(renderer_);
+        const bool lock = SDL_MUSTLOCK(surface_);
+        if (lock && SDL_LockSurface(surface_) != 0) return false;
+        const uint32_t word = PackArgb(clear);
+        auto* row = static_cast<uint8_t*>(surface_->pixels);
+        for (int y = 0; y < h_; ++y, row += surface_->pitch) {
+            auto* px = reinterpret_cast<uint32_t*>(row);
+            std::fill(px, px + w_, word);
+        }
+        if (lock) SDL_UnlockSurface(surface_);
+        return true;
+    }
+
     static uint32_t PackArgb(Color c) {
         using detail::ToByte;
         return static_cast<uint32_t>(ToByte(c.a)) << 24 | static_cast<uint32_t>(ToByte(c.r)) << 16 |

@@ -86,6 +86,7 @@ void SdlRenderContext::BeginFrame(Color clear) {
 void SdlRenderContext::ClearIfDue() const {
     if (!clearDue_) return;
     clearDue_ = false;
+    if (ClearPixels(clear_)) return;
     // The whole surface, whatever clip the frame has reached.
     SDL_Rect clip{};
     const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;

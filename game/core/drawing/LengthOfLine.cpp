@@ -4,6 +4,7 @@
 #include "runtime/core/Log.h"
 #include "runtime/core/Object.h"
 #include "runtime/physics/Collider2D.h"
+#include "runtime/physics/ShapeEdits.h"
 
 namespace game {
 
@@ -13,10 +14,13 @@ void LengthOfLine::Awake() {
 }
 
 void LengthOfLine::Update() {
-    if (!col) return;
+    const uint64_t edits = rt::EdgeShapeEdits();
+    if (edits == seenEdits) return;
+    if (!col) return; // looked at again on the next edit: one may assign a collider meanwhile
     const auto& pts = col->points();
     const int n = static_cast<int>(pts.size());
     // Measured only after the collider grew by two points; a single new point waits for the next.
+    seenEdits = edits;
     if (n <= lastCount + 1 || n < 2) return;
     length += rt::Vec2::Distance(pts[pts.size() - 2], pts[pts.size() - 1]);
     lastCount = n;

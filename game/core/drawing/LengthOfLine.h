@@ -4,6 +4,8 @@
 #include "runtime/core/Component.h"
 #include "runtime/core/Handle.h"
 
+#include <cstdint>
+
 namespace rt {
 class EdgeCollider2D;
 }
@@ -17,6 +19,9 @@ public:
 
     rt::Handle<rt::EdgeCollider2D> col;
     int lastCount = 0; // collider point count at the last measurement
+    // The process's edge edits when this meter last looked: while none happen, a frame of thousands
+    // of meters reads no collider.
+    uint64_t seenEdits = 0;
 
     void Awake() override;
     void Update() override;

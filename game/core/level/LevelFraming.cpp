@@ -159,8 +159,11 @@ rt::Vec2 LevelFraming::Corner() const {
     return {cornerWidth * scale / screen.x, cornerHeight * scale / screen.y};
 }
 
-rt::Object* LevelFraming::Vehicle() const {
-    rt::Object* vehicle = engine().FindWithTag("MainPlayer");
+rt::Object* LevelFraming::Vehicle() {
+    // A search walks the whole scene, every drawn piece included: only when the vehicle changed.
+    rt::Object* vehicle = vehicle_.get();
+    if (!vehicle || vehicle->IsDestroying() || !vehicle->activeInHierarchy() || vehicle->tag != "MainPlayer")
+        vehicle_ = vehicle = engine().FindWithTag("MainPlayer");
     if (!vehicle || vehicle->IsDestroying()) return nullptr;
     return vehicle;
 }
@@ -185,9 +188,14 @@ void LevelFraming::NewLevel(rt::Object& level) {
 void LevelFraming::LateUpdate() {
     rt::Camera* cam = rt::Camera::main();
     if (!cam) return;
-    rt::Object* root = nullptr;
-    for (rt::Object* o : engine().FindObjectsWithTag("level"))
-        if (!o->IsDestroying()) root = o;
+    // The level followed stays until it is destroyed: only then is the scene (every drawn piece
+    // included) searched for the next one.
+    rt::Object* root = level_.get();
+    if (!root || root->IsDestroying() || root->tag != "level") {
+        root = nullptr;
+        for (rt::Object* o : engine().FindObjectsWithTag("level"))
+            if (!o->IsDestroying()) root = o;
+    }
     if (!root) return;
     if (root != level_.get()) {
         level_ = root;

@@ -81,9 +81,10 @@ private:
     void NewLevel(rt::Object& level);
     ScreenInsets Insets() const;
     rt::Vec2 Corner() const;
-    rt::Object* Vehicle() const;
+    rt::Object* Vehicle();
 
     rt::Handle<rt::Object> level_;
+    rt::Handle<rt::Object> vehicle_; // the vehicle found last, kept while it stays the vehicle
     FrameBox box_;
     FrameBox start_;
     CameraView levelView_;

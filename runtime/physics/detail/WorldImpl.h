@@ -11,6 +11,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,23 @@ struct WorldImpl final : b2ContactListener, b2ContactFilter, b2DestructionListen
     PhysicsWorld& owner;
     b2World world;
     b2Body* ground = nullptr; // the other end of joints with no connected body
+    // Static bodies shared by colliders without a Rigidbody2D (never `ground`: a joint to the world
+    // would stop its body colliding with them). Chunks of a bounded size: unhooking a fixture walks
+    // its body's fixture list, so clearing a large drawing stays linear.
+    static constexpr int kStaticsPerBody = 64;
+    struct StaticChunk {
+        b2Body* body = nullptr;
+        int count = 0;
+    };
+    std::vector<StaticChunk> staticChunks;
+    std::vector<int> openChunks; // chunks with room
+    // Colliders on a shared static body, with their chunk; and static colliders that have moved,
+    // which get a body of their own from then on (a move then only re-poses it).
+    std::unordered_map<const Collider2D*, int> onStaticChunk;
+    std::unordered_set<const Collider2D*> movesAlone;
+    void TakeStaticSlot(const Collider2D& c);
+    // Unhooks the collider's fixtures from its shared body; false when it is on none.
+    bool ReleaseStaticSlot(Collider2D& c);
     uint32_t collides[kLayerCount];
     std::vector<Rigidbody2D*> bodies;
     // Every collider with its transform, so the per-step layer check touches little memory.

@@ -69,6 +69,8 @@ protected:
 
     // Hooks for a surface that draws some triangles itself.
     virtual void OnBeginFrame() {}
+    // Fills every pixel with the frame's clear colour itself; false leaves the clear to SDL.
+    virtual bool ClearPixels(Color /*clear*/) const { return false; }
     virtual void OnClip(const SDL_Rect* /*rect*/) {}
     // The image as the surface wants it textured from (the default keeps it).
     virtual SDL_Surface* PrepareImage(SDL_Surface* loaded) { return loaded; }

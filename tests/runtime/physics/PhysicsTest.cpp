@@ -402,6 +402,81 @@ TEST(PhysicsColliders, CollidersRemovedWhileQueuedLeaveTheOthersToBeBuilt) {
         EXPECT_TRUE(boxes[static_cast<std::size_t>(i)]->GetComponent<rt::BoxCollider2D>()->IsBuilt()) << i;
 }
 
+// Colliders without a body share static bodies in groups (fixtures in world space): each must still
+// be found, hit and named as itself, leave alone, and move where its object goes.
+TEST(PhysicsColliders, StaticCollidersSharingBodiesStayApartWhenHitRemovedAddedOrMoved) {
+    Scene s;
+    // More than one shared body's worth, every third one turned by 45 degrees.
+    std::vector<rt::Object*> boxes;
+    for (int i = 0; i < 150; ++i) {
+        boxes.push_back(s.StaticBox("Box" + std::to_string(i), {3.0f * static_cast<float>(i), 0}, {2, 1}));
+        if (i % 3 == 0) boxes.back()->transform().SetEulerZ(45);
+    }
+    s.Step();
+    auto at = [&](int i) { return 3.0f * static_cast<float>(i); };
+    auto hitAt = [](Vec2 p) {
+        rt::Collider2D* hit = rt::Physics2D::OverlapPoint(p);
+        return hit ? &hit->object() : nullptr;
+    };
+    // The turned box lies along its diagonal (0.85 out on its long axis), not over its unturned corner.
+    EXPECT_EQ(hitAt({at(3) + 0.6f, 0.6f}), boxes[3]);
+    EXPECT_EQ(hitAt({at(3) + 0.9f, -0.45f}), nullptr);
+    EXPECT_EQ(hitAt({at(4) + 0.9f, -0.45f}), boxes[4]);
+
+    // Every third one goes (across the shared bodies), then new ones take the freed places.
+    for (int i = 1; i < 150; i += 3)
+        s.engine.Destroy(boxes[static_cast<std::size_t>(i)]);
+    s.Step();
+    for (int i = 0; i < 150; ++i)
+        EXPECT_EQ(hitAt({at(i), 0}), i % 3 == 1 ? nullptr : boxes[static_cast<std::size_t>(i)]) << i;
+    std::vector<rt::Object*> added;
+    for (int i = 0; i < 80; ++i)
+        added.push_back(s.StaticBox("Added" + std::to_string(i), {at(i), 10}, {2, 1}));
+
+    // Balls on a survivor, on a gap and on a newcomer: each contact names the collider it touched.
+    rt::Object* onSurvivor = s.Ball({at(101), 1.5f});
+    rt::Object* onGap = s.Ball({at(100), 1.5f});
+    rt::Object* onAdded = s.Ball({at(70), 11.5f});
+    std::vector<ContactLog*> logs;
+    for (rt::Object* b : {onSurvivor, onGap, onAdded})
+        logs.push_back(b->AddComponent<ContactLog>());
+    s.Step(60);
+    EXPECT_NEAR(Scene::Pos(onSurvivor).y, 1.0f, 0.05f);
+    EXPECT_LT(Scene::Pos(onGap).y, -2.0f) << "nothing left where box 100 was";
+    EXPECT_NEAR(Scene::Pos(onAdded).y, 11.0f, 0.05f);
+    ASSERT_EQ(logs[0]->collisionEnters.size(), 1u);
+    EXPECT_EQ(logs[0]->collisionEnters[0].object, boxes[101]);
+    EXPECT_TRUE(logs[1]->collisionEnters.empty());
+    ASSERT_EQ(logs[2]->collisionEnters.size(), 1u);
+    EXPECT_EQ(logs[2]->collisionEnters[0].object, added[70]);
+
+    // Others on the same shared bodies built and removed again: the resting ball hears nothing.
+    for (int i = 0; i < 80; i += 2)
+        s.engine.Destroy(added[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 40; ++i)
+        s.StaticBox("Late" + std::to_string(i), {at(i), -20}, {2, 1});
+    s.Step(30);
+    EXPECT_NEAR(Scene::Pos(onSurvivor).y, 1.0f, 0.05f);
+    EXPECT_TRUE(logs[0]->collisionExits.empty());
+    EXPECT_EQ(logs[0]->collisionEnters.size(), 1u);
+
+    // A static box moved at run time is where its object is, every move after the first too.
+    rt::Object* moving = boxes[102];
+    for (Vec2 to : {Vec2{-50, 0}, Vec2{-60, 5}, Vec2{-70, 5}}) {
+        moving->transform().SetPosition({to.x, to.y, 0});
+        s.Step();
+        EXPECT_EQ(hitAt(to), moving) << to.x;
+        EXPECT_EQ(hitAt({at(102), 0}), nullptr) << to.x;
+    }
+    moving->transform().SetEulerZ(90); // turned: now 1 wide and 2 tall
+    s.Step();
+    EXPECT_EQ(hitAt({-70, 5.9f}), moving);
+    EXPECT_EQ(hitAt({-70.9f, 5}), nullptr);
+    rt::Object* onMoved = s.Ball({-70, 7.5f});
+    s.Step(60);
+    EXPECT_NEAR(Scene::Pos(onMoved).y, 6.5f, 0.05f) << "resting on the moved box";
+}
+
 TEST(PhysicsColliders, EdgeSetPointsRebuildsTheLine) {
     Scene s;
     rt::Object* line = s.engine.CreateObject("Line");
