@@ -49,10 +49,10 @@ double OwnPeakMb() {
 // In a child: does the work named by QR_BENCH_CHILD and prints the peak; the exit status says
 // whether it could. Returns -1 when this process is no child.
 int RunAsChild() {
-    const char* spec = std::getenv("QR_BENCH_CHILD");
-    if (!spec || !*spec) return -1;
-    const char* colon = std::strchr(spec, ':');
-    const std::string name = colon ? std::string(spec, colon) : std::string(spec);
+    const char* request = std::getenv("QR_BENCH_CHILD");
+    if (!request || !*request) return -1;
+    const char* colon = std::strchr(request, ':');
+    const std::string name = colon ? std::string(request, colon) : std::string(request);
     auto it = Children().find(name);
     if (it == Children().end()) {
         std::fprintf(stderr, "bench: no child '%s'\n", name.c_str());
