@@ -75,22 +75,10 @@ bool LocalAdSettings::ApplyJson(const std::string& text, std::string& error) {
 }
 
 bool LocalAdSettings::ApplyOverrides(const std::string& list, std::string& error) {
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        std::string item = list.substr(start, end - start);
-        if (!item.empty()) {
-            auto eq = item.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "ads override '" + item + "' is not key=value";
-                return false;
-            }
-            if (!Set(item.substr(0, eq), item.substr(eq + 1), error)) return false;
-        }
-        start = end + 1;
-    }
-    return true;
+    auto set = [this](const std::string& key, const std::string& value, std::string& why) {
+        return Set(key, value, why);
+    };
+    return ApplyKeyValueList(list, "ads", set, error);
 }
 
 bool LocalAdSettings::Valid(std::string& error) const {

@@ -112,22 +112,11 @@ bool RemoteConfigSettings::ApplyJson(const std::string& text, std::string& error
 }
 
 bool RemoteConfigSettings::ApplyOverrides(const std::string& list, std::string& error) {
-    std::size_t start = 0;
     RemoteConfigSettings out = *this;
-    while (start <= list.size()) {
-        std::size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        std::string item = list.substr(start, end - start);
-        if (!item.empty()) {
-            auto eq = item.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "remote override '" + item + "' is not key=value";
-                return false;
-            }
-            if (!out.Set(item.substr(0, eq), item.substr(eq + 1), error)) return false;
-        }
-        start = end + 1;
-    }
+    auto set = [&out](const std::string& key, const std::string& value, std::string& why) {
+        return out.Set(key, value, why);
+    };
+    if (!ApplyKeyValueList(list, "remote", set, error)) return false;
     *this = std::move(out);
     return true;
 }

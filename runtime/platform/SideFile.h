@@ -18,4 +18,12 @@ SideFileResult ReadSideFile(const std::filesystem::path& file,
                             const std::function<bool(const std::string& text, std::string& why)>& apply,
                             std::string_view instead);
 
+// The command line's "key=value,key=value" overrides: hands each pair to `set` in order, stopping at
+// the first that `set` refuses or that is not key=value ("<what> override '<item>' is not key=value").
+// Empty items are skipped.
+bool ApplyKeyValueList(
+    const std::string& list, std::string_view what,
+    const std::function<bool(const std::string& key, const std::string& value, std::string& error)>& set,
+    std::string& error);
+
 } // namespace rt
