@@ -1,6 +1,7 @@
 #include "game/core/drawing/LineCreator.h"
 
 #include "game/base/PlayHost.h"
+#include "game/core/drawing/DrawingPencil.h"
 #include "game/core/drawing/LengthOfLine.h"
 #include "game/core/drawing/Line.h"
 #include "game/services/SoundEffects.h"
@@ -37,11 +38,7 @@ void StartVehicle() {
 } // namespace
 
 void LineCreator::Start() {
-    rt::Object* p = engine().Find("PencilForDraw");
-    if (!p) return;
-    pencil = p;
-    drawingAnim = p->GetComponent<rt::Animation>();
-    if (!drawingAnim) rt::Log::Warning("LineCreator: 'PencilForDraw' has no Animation");
+    FindDrawingPencil(engine(), "LineCreator", pencil, drawingAnim);
 }
 
 bool LineCreator::maxLength() const {
@@ -178,15 +175,7 @@ void LineCreator::PlayPencil(std::string_view clip) {
 }
 
 void LineCreator::MovePencil(rt::Vec2 p) {
-    if (!pencil) return;
-    pencil->transform().SetPosition({p.x, p.y, 0});
-    if (drawingAnim) {
-        const float dt = rt::Time::deltaTime();
-        if (rt::AnimationState* s = (*drawingAnim)["pencilDrawing"]; s && dt > 0)
-            s->speed = rt::Vec2::Distance(lastPosition, p) / dt / 5.0f;
-        drawingAnim->CrossFade("pencilDrawing");
-    }
-    lastPosition = p;
+    MoveDrawingPencil(pencil.get(), drawingAnim.get(), lastPosition, p);
 }
 
 RT_REGISTER_COMPONENT(LineCreator, "LineCreator") {

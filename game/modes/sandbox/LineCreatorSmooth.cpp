@@ -1,5 +1,6 @@
 #include "game/modes/sandbox/LineCreatorSmooth.h"
 
+#include "game/core/drawing/DrawingPencil.h"
 #include "game/core/drawing/Line.h"
 #include "runtime/anim/Animation.h"
 #include "runtime/content/Registry.h"
@@ -57,11 +58,7 @@ void LineCreatorSmooth::OnDestroy() {
 }
 
 void LineCreatorSmooth::Start() {
-    rt::Object* p = engine().Find("PencilForDraw");
-    if (!p) return;
-    pencil = p;
-    drawingAnim = p->GetComponent<rt::Animation>();
-    if (!drawingAnim) rt::Log::Warning("LineCreatorSmooth: 'PencilForDraw' has no Animation");
+    FindDrawingPencil(engine(), "LineCreatorSmooth", pencil, drawingAnim);
 }
 
 void LineCreatorSmooth::PlayPencil(std::string_view clip) {
@@ -69,15 +66,7 @@ void LineCreatorSmooth::PlayPencil(std::string_view clip) {
 }
 
 void LineCreatorSmooth::MovePencil(rt::Vec2 p) {
-    if (!pencil) return;
-    pencil->transform().SetPosition({p.x, p.y, 0});
-    if (drawingAnim) {
-        const float dt = rt::Time::deltaTime();
-        if (rt::AnimationState* s = (*drawingAnim)["pencilDrawing"]; s && dt > 0)
-            s->speed = rt::Vec2::Distance(lastPosition, p) / dt / 5.0f;
-        drawingAnim->CrossFade("pencilDrawing");
-    }
-    lastPosition = p;
+    MoveDrawingPencil(pencil.get(), drawingAnim.get(), lastPosition, p);
 }
 
 rt::Vec3 LineCreatorSmooth::SmoothDamp(rt::Vec3 last, rt::Vec3 target, rt::Vec3& vel, float smoothTime,
