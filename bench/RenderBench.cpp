@@ -89,11 +89,9 @@ struct StrokeScene {
                 pts.push_back({x, y + 0.3f * std::sin(static_cast<float>(l * 7 + p * 3))});
             }
             line->SetPositions(pts);
-            line->startWidth = 0.05f + 0.002f * static_cast<float>(l % 20);
-            line->endWidth = 0.04f;
-            line->startColor = {0.2f, 0.3f, 0.5f, 1};
-            line->endColor = {0.6f, 0.2f, 0.4f, 1};
-            line->sortingOrder = l % 3;
+            line->SetWidths(0.05f + 0.002f * static_cast<float>(l % 20), 0.04f);
+            line->SetColors({0.2f, 0.3f, 0.5f, 1}, {0.6f, 0.2f, 0.4f, 1});
+            line->SetSortingOrder(l % 3);
         }
         system->AddOverlay(0, [](rt::RenderContext& c) {
             for (int q = 0; q < kQuads; ++q)

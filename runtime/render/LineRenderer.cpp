@@ -8,20 +8,55 @@ RT_REGISTER_COMPONENT(LineRenderer, "LineRenderer") {
     t.Property<std::vector<Vec3>>(
         "positions", [](const LineRenderer& l) { return l.positions(); },
         [](LineRenderer& l, std::vector<Vec3> v) { l.SetPositions(std::span<const Vec3>(v)); });
-    t.Field("startWidth", &LineRenderer::startWidth);
-    t.Field("endWidth", &LineRenderer::endWidth);
-    t.Field("startColor", &LineRenderer::startColor);
-    t.Field("endColor", &LineRenderer::endColor);
-    t.Field("sortingOrder", &LineRenderer::sortingOrder);
+    t.Property<float>(
+        "startWidth", [](const LineRenderer& l) { return l.startWidth(); },
+        [](LineRenderer& l, float w) { l.SetWidths(w, l.endWidth()); });
+    t.Property<float>(
+        "endWidth", [](const LineRenderer& l) { return l.endWidth(); },
+        [](LineRenderer& l, float w) { l.SetWidths(l.startWidth(), w); });
+    t.Property<Color>(
+        "startColor", [](const LineRenderer& l) { return l.startColor(); },
+        [](LineRenderer& l, Color c) { l.SetColors(c, l.endColor()); });
+    t.Property<Color>(
+        "endColor", [](const LineRenderer& l) { return l.endColor(); },
+        [](LineRenderer& l, Color c) { l.SetColors(l.startColor(), c); });
+    t.Property<int>(
+        "sortingOrder", [](const LineRenderer& l) { return l.sortingOrder(); },
+        [](LineRenderer& l, int order) { l.SetSortingOrder(order); });
     t.Inspect([](const LineRenderer& l, Json& out) {
         out["positionCount"] = l.positionCount();
         out["visible"] = l.isVisible();
     });
 }
 
+void LineRenderer::PointsChanged() {
+    boundsDirty_ = true;
+    LookChanged();
+}
+
+void LineRenderer::LookChanged() {
+    dirty_ = true;
+    stamp_ = 0;
+    Changed();
+}
+
+void LineRenderer::SetWidths(float start, float end) {
+    if (start == startWidth_ && end == endWidth_) return;
+    startWidth_ = start;
+    endWidth_ = end;
+    LookChanged();
+}
+
+void LineRenderer::SetColors(Color start, Color end) {
+    if (start == startColor_ && end == endColor_) return;
+    startColor_ = start;
+    endColor_ = end;
+    LookChanged();
+}
+
 void LineRenderer::SetPositionCount(int n) {
     positions_.resize(static_cast<std::size_t>(std::max(0, n)));
-    dirty_ = changed_ = boundsDirty_ = true;
+    PointsChanged();
 }
 
 Vec3 LineRenderer::GetPosition(int index) const {
@@ -32,24 +67,24 @@ Vec3 LineRenderer::GetPosition(int index) const {
 void LineRenderer::SetPosition(int index, Vec3 p) {
     if (index < 0 || index >= positionCount()) return;
     positions_[static_cast<std::size_t>(index)] = p;
-    dirty_ = changed_ = boundsDirty_ = true;
+    PointsChanged();
 }
 
 void LineRenderer::SetPositions(std::span<const Vec3> points) {
     positions_.assign(points.begin(), points.end());
-    dirty_ = changed_ = boundsDirty_ = true;
+    PointsChanged();
 }
 
 void LineRenderer::SetPositions(std::span<const Vec2> points) {
     positions_.clear();
     for (Vec2 p : points)
         positions_.push_back(Vec3{p, 0});
-    dirty_ = changed_ = boundsDirty_ = true;
+    PointsChanged();
 }
 
 void LineRenderer::AddPosition(Vec3 p) {
     positions_.push_back(p);
-    dirty_ = changed_ = boundsDirty_ = true;
+    PointsChanged();
 }
 
 bool LineRenderer::GetBounds(Bounds2D& out) const {
@@ -61,17 +96,12 @@ bool LineRenderer::GetBounds(Bounds2D& out) const {
         boundsDirty_ = false;
     }
     out = pointBounds_;
-    out.Expand(0.5f * std::max(std::fabs(startWidth), std::fabs(endWidth)));
+    out.Expand(0.5f * std::max(std::fabs(startWidth_), std::fabs(endWidth_)));
     return true;
 }
 
 uint64_t LineRenderer::DrawnStamp() {
-    const Key key{startWidth, endWidth, 0, startColor, endColor};
-    if (changed_ || stamp_ == 0 || !(key == stampKey_)) {
-        stamp_ = NewStamp();
-        stampKey_ = key;
-        changed_ = false;
-    }
+    if (stamp_ == 0) stamp_ = NewStamp();
     return stamp_;
 }
 
@@ -85,15 +115,14 @@ uint32_t ByteOf(float v) {
 } // namespace
 
 void LineRenderer::BuildMesh(Mesh2D& out, float pixelsPerUnit) {
-    Key key{startWidth, endWidth, pixelsPerUnit, startColor, endColor};
-    if (dirty_ || !(key == cacheKey_)) {
+    if (dirty_ || pixelsPerUnit != cachePpu_) {
         thread_local Mesh2D scratch;
         thread_local std::vector<Vec2> pts;
         scratch.Clear();
         pts.clear();
         for (const Vec3& p : positions_)
             pts.push_back(p.xy());
-        AppendPolyline(scratch, pts, startWidth, endWidth, startColor, endColor, pixelsPerUnit);
+        AppendPolyline(scratch, pts, startWidth_, endWidth_, startColor_, endColor_, pixelsPerUnit);
         cachePos_.clear();
         cacheRgba_.clear();
         cachePos_.reserve(scratch.vertices.size());
@@ -108,7 +137,7 @@ void LineRenderer::BuildMesh(Mesh2D& out, float pixelsPerUnit) {
         cachePos_.shrink_to_fit();
         cacheRgba_.shrink_to_fit();
         cacheIndices_.shrink_to_fit();
-        cacheKey_ = key;
+        cachePpu_ = pixelsPerUnit;
         dirty_ = false;
     }
     const int base = static_cast<int>(out.vertices.size());

@@ -10,8 +10,13 @@ namespace rt {
 
 class LineRenderer : public Renderer, public Colorable {
 public:
-    float startWidth = 0.1f, endWidth = 0.1f; // world units
-    Color startColor = Color::White(), endColor = Color::White();
+    // Widths in world units.
+    float startWidth() const { return startWidth_; }
+    float endWidth() const { return endWidth_; }
+    void SetWidths(float start, float end);
+    Color startColor() const { return startColor_; }
+    Color endColor() const { return endColor_; }
+    void SetColors(Color start, Color end);
 
     int positionCount() const { return static_cast<int>(positions_.size()); }
     void SetPositionCount(int n); // new points start at the origin
@@ -25,29 +30,28 @@ public:
     bool GetBounds(Bounds2D& out) const override;
     void BuildMesh(Mesh2D& out, float pixelsPerUnit) override;
     // As one tint: reads the start colour, sets both ends.
-    Color GetColor() const override { return startColor; }
-    void SetColor(Color c) override { startColor = endColor = c; }
+    Color GetColor() const override { return startColor_; }
+    void SetColor(Color c) override { SetColors(c, c); }
     uint64_t DrawnStamp() override;
+    // Points, widths and colours change only through the calls above.
+    bool ReportsChanges() const override { return true; }
 
 private:
+    void PointsChanged();
+    void LookChanged();
+
     std::vector<Vec3> positions_;
-    // The triangles only change with the points, widths, colours or zoom.
-    struct Key {
-        float w0, w1, ppu;
-        Color c0, c1;
-        bool operator==(const Key&) const = default;
-    };
+    float startWidth_ = 0.1f, endWidth_ = 0.1f;
+    Color startColor_ = Color::White(), endColor_ = Color::White();
     // The triangles as kept between frames: positions, 8-bit colours (what every surface draws them
     // with) and indices, a third of the size of the vertices handed to the batch.
     std::vector<Vec2> cachePos_;
     std::vector<uint32_t> cacheRgba_;
     std::vector<int> cacheIndices_;
-    Key cacheKey_{};
+    // The triangles only change with the points, widths, colours or zoom.
+    float cachePpu_ = 0;
     bool dirty_ = true;
-    // The drawn stamp changes with the points (changed_) or the public widths and colours.
-    Key stampKey_{};
-    uint64_t stamp_ = 0;
-    bool changed_ = true;
+    uint64_t stamp_ = 0; // renewed by any change: 0 until the first stamp asked for
     // The points' box, kept with the points: culling asks for it every frame.
     mutable Bounds2D pointBounds_{};
     mutable bool boundsDirty_ = true;

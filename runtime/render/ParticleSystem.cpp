@@ -21,7 +21,9 @@ RT_REGISTER_COMPONENT(ParticleSystem, "ParticleSystem") {
     t.Field("maxParticles", &ParticleSystem::maxParticles);
     t.Field("round", &ParticleSystem::round);
     t.Field("seed", &ParticleSystem::seed);
-    t.Field("sortingOrder", &ParticleSystem::sortingOrder);
+    t.Property<int>(
+        "sortingOrder", [](const ParticleSystem& p) { return p.sortingOrder(); },
+        [](ParticleSystem& p, int order) { p.SetSortingOrder(order); });
     t.Method("Play", &ParticleSystem::Play);
     t.Method("Stop", &ParticleSystem::Stop);
     t.Method("Clear", &ParticleSystem::Clear);

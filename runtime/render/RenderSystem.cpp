@@ -42,6 +42,24 @@ uint64_t Renderer::NewStamp() {
     return ++last;
 }
 
+namespace {
+std::atomic<uint64_t> g_rendererChanges{0};
+} // namespace
+
+uint64_t Renderer::Changes() {
+    return g_rendererChanges.load(std::memory_order_relaxed);
+}
+
+void Renderer::Changed() {
+    g_rendererChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Renderer::SetSortingOrder(int order) {
+    if (order == sortingOrder_) return;
+    sortingOrder_ = order;
+    Changed();
+}
+
 void Renderer::OnDisable() {
     // A renderer that stops drawing leaves the view; an object on its way out is told nothing more.
     if (!visible_) return;
@@ -126,12 +144,15 @@ void RenderSystem::GatherRenderers(Engine* engine) {
     auto byOrder = [](const Item& a, const Item& b) {
         return a.order != b.order ? a.order < b.order : a.sceneIndex < b.sceneIndex;
     };
+    const uint64_t changes = Renderer::Changes();
     if (engine && engine == gatheredEngine_ && engine->hierarchyVersion() == gatheredVersion_) {
         // The same renderers in the same scene order: only a changed sorting order sorts again.
+        if (changes == gatheredChanges_) return;
+        gatheredChanges_ = changes;
         bool reordered = false;
         for (Item& it : items_)
-            if (it.order != it.renderer->sortingOrder) {
-                it.order = it.renderer->sortingOrder;
+            if (it.order != it.renderer->sortingOrder()) {
+                it.order = it.renderer->sortingOrder();
                 reordered = true;
             }
         if (reordered) std::sort(items_.begin(), items_.end(), byOrder);
@@ -141,6 +162,7 @@ void RenderSystem::GatherRenderers(Engine* engine) {
     gatheredEngine_ = engine;
     if (!engine) return;
     gatheredVersion_ = engine->hierarchyVersion();
+    gatheredChanges_ = changes;
     // Drawing never changes the hierarchy, so the live root list is walked (no copy), and an inactive
     // object's subtree is skipped whole.
     for (Object* root : engine->roots())
@@ -148,11 +170,55 @@ void RenderSystem::GatherRenderers(Engine* engine) {
             if (!o.activeInHierarchy()) return false;
             for (auto& c : o.components()) {
                 if (c->IsRemoved() || !c->enabled()) continue;
-                if (Renderer* r = c->AsRenderer()) items_.push_back({r, r->sortingOrder, items_.size()});
+                if (Renderer* r = c->AsRenderer()) items_.push_back({r, r->sortingOrder(), items_.size()});
             }
             return true;
         });
     std::sort(items_.begin(), items_.end(), byOrder);
+}
+
+void RenderSystem::AskAll(const Bounds2D& view, std::vector<std::pair<Handle<Renderer>, bool>>& changes) {
+    visible_.clear();
+    stamps_.clear();
+    unreported_.clear();
+    leading_ = kNotVisible;
+    for (const Item& it : items_) {
+        Renderer* r = it.renderer;
+        Bounds2D b;
+        const bool visible = r->GetBounds(b) && b.Overlaps(view);
+        if (visible != r->visible_) {
+            r->visible_ = visible;
+            changes.emplace_back(Handle<Renderer>(r), visible);
+        }
+        if (!r->ReportsChanges()) unreported_.push_back({r, visible ? visible_.size() : kNotVisible});
+        if (!visible) continue;
+        const uint64_t stamp = retain_ ? r->DrawnStamp() : 0;
+        const bool unchanged = stamp != 0 && stamp == r->lastStamp_;
+        r->lastStamp_ = stamp;
+        if (!unchanged && leading_ == kNotVisible) leading_ = visible_.size();
+        visible_.push_back(r);
+        stamps_.push_back(stamp);
+    }
+    leading_ = std::min(leading_, visible_.size());
+}
+
+bool RenderSystem::AskUnreported(const Bounds2D& view) {
+    for (const Unreported& u : unreported_) {
+        Bounds2D b;
+        const bool visible = u.renderer->GetBounds(b) && b.Overlaps(view);
+        if (visible != u.renderer->visible_) return false;
+    }
+    // Every reporting renderer drew the same as last frame (which counts only while keeping is on).
+    leading_ = retain_ ? visible_.size() : 0;
+    for (const Unreported& u : unreported_) {
+        if (u.visibleAt == kNotVisible) continue;
+        Renderer* r = u.renderer;
+        const uint64_t stamp = retain_ ? r->DrawnStamp() : 0;
+        if (stamp == 0 || stamp != r->lastStamp_) leading_ = std::min(leading_, u.visibleAt);
+        r->lastStamp_ = stamp;
+        stamps_[u.visibleAt] = stamp;
+    }
+    return true;
 }
 
 void RenderSystem::Render() {
@@ -172,47 +238,37 @@ void RenderSystem::Render() {
         const float ppu = cam->pixelsPerUnit();
         const Vec2 camPos = cam->transform().position().xy();
         const Vec2 half{static_cast<float>(ctx_->width()) * 0.5f, static_cast<float>(ctx_->height()) * 0.5f};
-        // One pass: culling, and the leading renderers that drew the same on the last frame, which can
-        // be kept as pixels (drawing them in the same order onto the same clear gives the same pixels).
-        visible_.clear();
-        stamps_.clear();
-        bool leading = retain_;
-        for (const Item& it : items_) {
-            Renderer* r = it.renderer;
-            Bounds2D b;
-            bool visible = r->GetBounds(b) && b.Overlaps(view);
-            if (visible != r->visible_) {
-                r->visible_ = visible;
-                changes.emplace_back(Handle<Renderer>(r), visible);
-            }
-            if (!visible) continue;
-            visible_.push_back(r);
-            const uint64_t stamp = retain_ ? r->DrawnStamp() : 0;
-            const bool unchanged = stamp != 0 && stamp == r->lastStamp_;
-            r->lastStamp_ = stamp;
-            leading = leading && unchanged;
-            if (leading) stamps_.push_back(stamp);
-        }
-        renderersDrawn_ = static_cast<int>(visible_.size());
         const KeptView viewNow{camPos, ppu, cam->backgroundColor, ctx_->width(), ctx_->height()};
+        // Culling, and the leading renderers that drew the same on the last frame, which can be kept as
+        // pixels (drawing them in the same order onto the same clear gives the same pixels). While the
+        // hierarchy, the view and every reporting renderer stay, only the others are asked again.
+        const AskedUnder under{engine, engine->hierarchyVersion(), Renderer::Changes(), viewNow, retain_};
+        const bool same = under == askedUnder_ && AskUnreported(view);
+        if (!same) AskAll(view, changes);
+        askedUnder_ = under;
+        renderersDrawn_ = static_cast<int>(visible_.size());
+        // The kept pixels still show the leading renderers they were kept from: compared stamp by stamp
+        // after a full look; otherwise they did so last frame and none of them changed since.
+        const bool keptValid = keptId_ != 0 && !kept_.empty() && keptView_ == viewNow &&
+                               kept_.size() <= leading_ &&
+                               (same ? keptShown_ : std::equal(kept_.begin(), kept_.end(), stamps_.begin()));
         std::size_t start = 0;
-        if (keptId_ != 0 && !kept_.empty() && keptView_ == viewNow && kept_.size() <= stamps_.size() &&
-            std::equal(kept_.begin(), kept_.end(), stamps_.begin()) && ctx_->RestoreRetainedFrame(keptId_))
-            start = kept_.size();
+        if (keptValid && ctx_->RestoreRetainedFrame(keptId_)) start = kept_.size();
+        keptShown_ = start > 0;
         renderersKept_ = static_cast<int>(start);
         // Keep more when more leading renderers settled than the kept pixels show, once the view has
         // stayed for a frame: while the camera pans every frame the copy would never be used.
         const bool viewStayed = viewNow == lastView_;
         lastView_ = viewNow;
-        const std::size_t keepAt =
-            viewStayed && stamps_.size() > start ? stamps_.size() : visible_.size() + 1;
+        const std::size_t keepAt = viewStayed && leading_ > start ? leading_ : visible_.size() + 1;
         TextureId batchTexture = 0;
         auto keep = [&] {
             Flush(batchTexture);
             batchTexture = 0;
             keptId_ = ctx_->RetainFrame();
-            kept_.assign(stamps_.begin(), stamps_.end());
+            kept_.assign(stamps_.begin(), stamps_.begin() + static_cast<std::ptrdiff_t>(leading_));
             keptView_ = viewNow;
+            keptShown_ = keptId_ != 0;
         };
         for (std::size_t i = start; i < visible_.size(); ++i) {
             if (i == keepAt) keep();
@@ -227,6 +283,7 @@ void RenderSystem::Render() {
                 it.renderer->visible_ = false;
                 changes.emplace_back(Handle<Renderer>(it.renderer), false);
             }
+        askedUnder_ = {};
     }
 
     for (std::size_t i = 0; i < overlays_.size(); ++i) {

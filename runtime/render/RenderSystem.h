@@ -1,6 +1,7 @@
 #pragma once
 // Draws a frame: the world renderers through the main camera (sorted by sorting order), then the
 // screen overlays (UI canvases, immediate-mode GUI) by their order.
+#include "runtime/core/Handle.h"
 #include "runtime/core/System.h"
 #include "runtime/render/Geometry.h"
 #include "runtime/render/RenderContext.h"
@@ -63,6 +64,12 @@ private:
     };
     // The scene's renderers in drawing order; walked again only when the hierarchy changed.
     void GatherRenderers(Engine* engine);
+    // Culling of every renderer, the visibility changes, each visible renderer's stamp and how many
+    // leading ones drew the same on the last frame.
+    void AskAll(const Bounds2D& view, std::vector<std::pair<Handle<Renderer>, bool>>& changes);
+    // The same when only the renderers that do not report their changes can have changed: asks only
+    // them. False (nothing updated) when one of them came into or left the view.
+    bool AskUnreported(const Bounds2D& view);
     void Flush(TextureId texture);
     void Draw(Renderer* r, TextureId& batchTexture, float ppu, Vec2 camPos, Vec2 half);
 
@@ -76,6 +83,21 @@ private:
         bool operator==(const KeptView&) const = default;
     };
 
+    // What the last frame's renderers were asked under: while it stays, renderers that report their
+    // changes gave the same answers.
+    struct AskedUnder {
+        const Engine* engine = nullptr;
+        uint64_t hierarchy = 0, changes = 0;
+        KeptView view;
+        bool retain = false;
+        bool operator==(const AskedUnder&) const = default;
+    };
+    static constexpr std::size_t kNotVisible = static_cast<std::size_t>(-1);
+    struct Unreported {
+        Renderer* renderer;
+        std::size_t visibleAt; // its place in visible_, or kNotVisible
+    };
+
     RenderContext* ctx_;
     std::vector<Overlay> overlays_;
     int nextId_ = 1;
@@ -83,11 +105,16 @@ private:
     std::vector<Item> items_;
     const Engine* gatheredEngine_ = nullptr;
     uint64_t gatheredVersion_ = 0;
+    uint64_t gatheredChanges_ = 0;
     std::vector<Renderer*> visible_;
-    std::vector<uint64_t> stamps_; // of the leading unchanged renderers of visible_
+    std::vector<uint64_t> stamps_; // of visible_, in order
+    std::size_t leading_ = 0;      // the leading renderers of visible_ that drew the same last frame
+    std::vector<Unreported> unreported_;
+    AskedUnder askedUnder_;
     std::vector<uint64_t> kept_;
     KeptView keptView_;
-    KeptView lastView_; // the last frame's
+    bool keptShown_ = false; // the last frame showed the kept pixels (restored or just kept)
+    KeptView lastView_;      // the last frame's
     uint64_t keptId_ = 0;
     bool retain_ = true;
     int renderersKept_ = 0;

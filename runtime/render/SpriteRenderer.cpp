@@ -14,7 +14,9 @@ RT_REGISTER_COMPONENT(SpriteRenderer, "SpriteRenderer") {
     t.Field("color", &SpriteRenderer::color);
     t.Field("flipX", &SpriteRenderer::flipX);
     t.Field("flipY", &SpriteRenderer::flipY);
-    t.Field("sortingOrder", &SpriteRenderer::sortingOrder);
+    t.Property<int>(
+        "sortingOrder", [](const SpriteRenderer& s) { return s.sortingOrder(); },
+        [](SpriteRenderer& s, int order) { s.SetSortingOrder(order); });
     t.Inspect([](const SpriteRenderer& s, Json& out) {
         out["color"] = Codec<Color>::Write(s.color);
         out["visible"] = s.isVisible();

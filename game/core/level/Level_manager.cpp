@@ -280,7 +280,7 @@ void Level_manager::LoadLevel(int level) {
         auto renderers = engine().FindObjectsOfType<rt::LineRenderer>();
         root->transform().SetLocalScale(levelsScale);
         for (auto* r : renderers)
-            r->startWidth = r->endWidth = 0.25f;
+            r->SetWidths(0.25f, 0.25f);
         const float k = 1.0f / levelsScale.x;
         for (auto* j : hinges)
             j->connectedAnchor = {j->connectedAnchor.x / k, j->connectedAnchor.y / k};
@@ -727,7 +727,8 @@ void Level_manager::Erase() {
         auto* r = o->GetComponent<rt::LineRenderer>();
         if (o->IsDestroying() || !r || r->positionCount() >= 2) continue;
         for (const rt::Vec3& q : r->positions())
-            if (rt::Vec2::Distance(q.xy(), p) <= kEraserRadius + std::max(r->startWidth, r->endWidth) / 2) {
+            if (rt::Vec2::Distance(q.xy(), p) <=
+                kEraserRadius + std::max(r->startWidth(), r->endWidth()) / 2) {
                 engine().Destroy(o);
                 break;
             }

@@ -197,7 +197,7 @@ Line* LineCreatorSmooth::NewPiece() {
     }
     if (lineColour) {
         rt::Color c = *lineColour;
-        if (piece->lineRenderer) c.a *= piece->lineRenderer->startColor.a;
+        if (piece->lineRenderer) c.a *= piece->lineRenderer->startColor().a;
         SandboxLineColour::Paint(*o, c);
     }
     if (lines.empty()) lines.emplace_back();

@@ -100,7 +100,7 @@ protected:
         s->shape = shape;
         s->size = size;
         s->color = c;
-        s->sortingOrder = order;
+        s->SetSortingOrder(order);
         return s;
     }
 
@@ -265,9 +265,8 @@ TEST(Geometry, PolygonTriangulationCoversTheArea) {
 TEST_F(Render, LineHasRoundCapsAndFollowsItsColourGradient) {
     auto* line = engine_.CreateObject("Line")->AddComponent<rt::LineRenderer>();
     line->SetPositions(std::vector<Vec2>{{-5, 0}, {5, 0}});
-    line->startWidth = line->endWidth = 1;
-    line->startColor = kRed;
-    line->endColor = kBlue;
+    line->SetWidths(1, 1);
+    line->SetColors(kRed, kBlue);
     Frame();
     EXPECT_TRUE(Near(AtWorld({-4.8f, 0.2f}), kRed, 0.05f)) << Str(AtWorld({-4.8f, 0.2f}));
     EXPECT_TRUE(Near(AtWorld({4.8f, -0.2f}), kBlue, 0.05f)) << Str(AtWorld({4.8f, -0.2f}));
@@ -286,8 +285,8 @@ TEST_F(Render, LineJoinIsRoundOnTheOuterSide) {
     line->SetPosition(0, {-4, 0, 0});
     line->SetPosition(1, {0, 0, 0});
     line->SetPosition(2, {0, 4, 0});
-    line->startWidth = line->endWidth = 2;
-    line->startColor = line->endColor = kGreen;
+    line->SetWidths(2, 2);
+    line->SetColors(kGreen, kGreen);
     Frame();
     // The outer corner of a right-angle turn: inside the round join, outside a square miter's rim.
     EXPECT_TRUE(Near(AtWorld({0.6f, -0.6f}), kGreen)) << Str(AtWorld({0.6f, -0.6f}));
@@ -318,8 +317,8 @@ TEST_F(Render, ThickLineLeavesNoHolesAtJoints) {
                                    {1, -2.9f}, {3, 2},      {5, 0},  {9, 0.4f}};
     auto* line = engine_.CreateObject("Zigzag")->AddComponent<rt::LineRenderer>();
     line->SetPositions(pts);
-    line->startWidth = line->endWidth = 1.2f;
-    line->startColor = line->endColor = kGreen;
+    line->SetWidths(1.2f, 1.2f);
+    line->SetColors(kGreen, kGreen);
     Frame();
     std::vector<uint8_t> px;
     ASSERT_TRUE(ctx_->ReadPixels(px));
@@ -341,8 +340,8 @@ TEST_F(Render, SeeThroughLineCoversEachPixelOnce) {
     // overlaps blend twice and show as darker knots.
     auto* line = engine_.CreateObject("Glass")->AddComponent<rt::LineRenderer>();
     line->SetPositions(std::vector<Vec2>{{-9, -3}, {-5, -2}, {-2, 2}, {2, 2}, {2, -2}, {6, -1}, {9, 3}});
-    line->startWidth = line->endWidth = 1.0f;
-    line->startColor = line->endColor = {1, 0, 0, 0.5f};
+    line->SetWidths(1.0f, 1.0f);
+    line->SetColor({1, 0, 0, 0.5f});
     Frame();
     std::vector<uint8_t> px;
     ASSERT_TRUE(ctx_->ReadPixels(px));
@@ -438,8 +437,8 @@ TEST_F(Render, SortingOrderDecidesWhichColourWins) {
     auto* red = Sprite("Red", {0, 0}, rt::SpriteShape::Rectangle, {4, 4}, kRed);
     auto* blue = Sprite("Blue", {1, 0}, rt::SpriteShape::Circle, {4, 4}, kBlue);
     for (const Case& c : cases) {
-        red->sortingOrder = c.redOrder;
-        blue->sortingOrder = c.blueOrder;
+        red->SetSortingOrder(c.redOrder);
+        blue->SetSortingOrder(c.blueOrder);
         Frame();
         EXPECT_TRUE(Near(AtWorld({0.5f, 0}), c.expected))
             << "red " << c.redOrder << " blue " << c.blueOrder << " got " << Str(AtWorld({0.5f, 0}));
@@ -455,7 +454,7 @@ TEST_F(Render, RenderersTakeATintThroughColorable) {
     auto* s = Sprite("Tinted", {-3, 0}, rt::SpriteShape::Rectangle, {2, 2}, kRed);
     auto* line = engine_.CreateObject("Stroke")->AddComponent<rt::LineRenderer>();
     line->SetPositions(std::vector<Vec2>{{2, 0}, {5, 0}});
-    line->startWidth = line->endWidth = 1;
+    line->SetWidths(1, 1);
     Frame();
     EXPECT_TRUE(Near(AtWorld({4, 0}), Color::White()));
     for (rt::Object* o : {&s->object(), &line->object()}) {
@@ -844,7 +843,7 @@ TEST(RenderContent, SceneFieldsLoad) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->positionCount(), 3);
     EXPECT_EQ(line->GetPosition(1), (Vec3{2, 1, 0}));
-    EXPECT_EQ(line->sortingOrder, 2);
+    EXPECT_EQ(line->sortingOrder(), 2);
     auto* sprite = engine.FindObjectOfType<rt::SpriteRenderer>();
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->shape, rt::SpriteShape::Circle);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,9 +53,15 @@ public:
             close(fds[0]);
             // Xvfb picks a free display and writes its number; several tests side by side never collide.
             const std::string fd = std::to_string(fds[1]);
+            // Its output must not hold the test's open (a runner waits for it to close), and it ends
+            // with the test even when the test dies.
             if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+            if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // -noreset: the server resets when its last window closes, and a window opened meanwhile
+            // (this test opens several in turn) finds no display.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -101,7 +108,7 @@ struct Scene {
         ground->shape = rt::SpriteShape::RoundedRectangle;
         ground->size = {12, 2};
         ground->color = {0.3f, 0.6f, 0.3f, 0.8f};
-        ground->sortingOrder = 0;
+        ground->SetSortingOrder(0);
         for (int l = 0; l < 40; ++l)
             AddLine(l);
         // Between the lines in drawing order: lines after it cannot be kept while it moves.
@@ -109,12 +116,12 @@ struct Scene {
         mover->shape = rt::SpriteShape::Circle;
         mover->size = {1.5f, 1.5f};
         mover->color = {1, 0.8f, 0.2f, 0.7f};
-        mover->sortingOrder = 2;
+        mover->SetSortingOrder(2);
         auto* late = engine.CreateObject("Late")->AddComponent<rt::LineRenderer>();
         late->SetPositions(std::vector<rt::Vec2>{{-6, 3}, {6, -3}});
-        late->startWidth = late->endWidth = 0.3f;
-        late->startColor = late->endColor = {0.9f, 0.9f, 1, 0.5f};
-        late->sortingOrder = 3;
+        late->SetWidths(0.3f, 0.3f);
+        late->SetColor({0.9f, 0.9f, 1, 0.5f});
+        late->SetSortingOrder(3);
     }
     void AddLine(int l) {
         auto* line = engine.CreateObject("Stroke")->AddComponent<rt::LineRenderer>();
@@ -124,11 +131,9 @@ struct Scene {
             pts.push_back(
                 {-7 + 2.3f * static_cast<float>(p), y + 0.4f * std::sin(static_cast<float>(l + p))});
         line->SetPositions(pts);
-        line->startWidth = 0.12f;
-        line->endWidth = 0.05f;
-        line->startColor = {0.2f, 0.3f, 0.8f, 0.6f};
-        line->endColor = {0.8f, 0.2f, 0.3f, 1};
-        line->sortingOrder = 1;
+        line->SetWidths(0.12f, 0.05f);
+        line->SetColors({0.2f, 0.3f, 0.8f, 0.6f}, {0.8f, 0.2f, 0.3f, 1});
+        line->SetSortingOrder(1);
         lines.push_back(line);
     }
     // What changes on each frame; frames not listed change nothing.
@@ -138,7 +143,7 @@ struct Scene {
         if (frame >= 6 && frame <= 7)
             mover->transform().SetPosition({static_cast<float>(frame - 6), 0.5f, 0});
         if (frame == 9) cam->transform().SetPosition({0.75f, -0.25f, 0});
-        if (frame == 10) lines[3]->startColor = {1, 1, 1, 0.4f};
+        if (frame == 10) lines[3]->SetColors({1, 1, 1, 0.4f}, lines[3]->endColor());
         if (frame == 12) rt::Destroy(&lines[20]->object());
         if (frame == 14) cam->GetComponent<rt::Camera>()->orthographicSize = 4;
     }
@@ -221,6 +226,7 @@ TEST(RetainedFrameTest, KeptPixelsInAWindowMatchDrawingEverythingAfresh) {
     const Played fresh = Play(false, window);
     if (fresh.frames.empty()) GTEST_SKIP() << "no window: " << why;
     const Played kept = Play(true, window);
+    ASSERT_EQ(kept.frames.size(), static_cast<std::size_t>(kFrames)) << "the second window: " << why;
     ExpectSameFrames(fresh, kept);
     // The window keeps what the surface off-screen keeps.
     const Played offscreen = Play(true);
@@ -259,8 +265,8 @@ TEST(RetainedFrameTest, DrawingOrderFollowsEveryHierarchyChange) {
     const std::vector<Step> steps = {
         {"scene order: B after A", [] {}, blue},
         {"B made the first child", [&] { b->transform().SetSiblingIndex(0); }, red},
-        {"A's sorting order lowered", [&] { a->sortingOrder = -1; }, blue},
-        {"A's sorting order back: scene order again", [&] { a->sortingOrder = 0; }, red},
+        {"A's sorting order lowered", [&] { a->SetSortingOrder(-1); }, blue},
+        {"A's sorting order back: scene order again", [&] { a->SetSortingOrder(0); }, red},
         {"A's object deactivated", [&] { a->object().SetActive(false); }, blue},
         {"A back, B disabled",
          [&] {
@@ -290,6 +296,77 @@ TEST(RetainedFrameTest, DrawingOrderFollowsEveryHierarchyChange) {
         const rt::Color got = ctx->PixelAt(kW / 2, kH / 2);
         EXPECT_TRUE(got.r == step.centre.r && got.g == step.centre.g && got.b == step.centre.b)
             << step.what << ": got " << got.r << "," << got.g << "," << got.b;
+    }
+    engine.RemoveSystem(&system);
+}
+
+// Lines report their own changes: once a frame settled, the system asks them nothing, so every way a
+// line can change must show on the next frame exactly as drawn afresh.
+TEST(RetainedFrameTest, EveryChangeOfALineShowsOnTheNextFrame) {
+    struct Case {
+        const char* what;
+        std::function<void(rt::LineRenderer&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a point moved",
+         [](rt::LineRenderer& l) {
+             l.SetPosition(1, {0.3f, 2.5f, 0});
+         }},
+        {"a point added",
+         [](rt::LineRenderer& l) {
+             l.AddPosition({6, 4, 0});
+         }},
+        {"the points replaced",
+         [](rt::LineRenderer& l) {
+             l.SetPositions(std::vector<rt::Vec2>{{-6, -4}, {5, 4}});
+         }},
+        {"points cut off", [](rt::LineRenderer& l) { l.SetPositionCount(2); }},
+        {"the widths", [](rt::LineRenderer& l) { l.SetWidths(0.5f, 0.3f); }},
+        {"the colours",
+         [](rt::LineRenderer& l) {
+             l.SetColors({1, 0, 0, 1}, {0, 1, 0, 1});
+         }},
+        {"one tint",
+         [](rt::LineRenderer& l) {
+             l.SetColor({1, 1, 0, 0.8f});
+         }},
+        {"drawn after the late line", [](rt::LineRenderer& l) { l.SetSortingOrder(5); }},
+    };
+    for (const Case& c : cases) {
+        Scene kept(true), fresh(false);
+        ASSERT_TRUE(kept.ctx && fresh.ctx);
+        for (int f = 0; f < 4; ++f)
+            kept.engine.Tick(1.0f / 60.0f);
+        EXPECT_EQ(kept.system->renderersKept(), 43) << c.what << ": the frame had settled";
+        c.change(*kept.lines[5]);
+        c.change(*fresh.lines[5]);
+        kept.engine.Tick(1.0f / 60.0f);
+        fresh.engine.Tick(1.0f / 60.0f);
+        std::vector<uint8_t> a, b;
+        ASSERT_TRUE(kept.ctx->ReadPixels(a) && fresh.ctx->ReadPixels(b));
+        EXPECT_TRUE(a == b) << c.what << " does not show on the next frame";
+        kept.engine.RemoveSystem(kept.system.get());
+        fresh.engine.RemoveSystem(fresh.system.get());
+    }
+}
+
+// With keeping off nothing is kept, also when only lines (which report their changes) are drawn.
+TEST(RetainedFrameTest, NothingIsKeptWithKeepingOff) {
+    rt::Engine engine;
+    auto ctx = Offscreen();
+    rt::RenderSystem system(ctx.get());
+    system.SetRetainUnchanged(false);
+    engine.AddSystem(&system);
+    rt::Object* cam = engine.CreateObject("Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<rt::Camera>();
+    for (int l = 0; l < 3; ++l)
+        engine.CreateObject("Stroke")->AddComponent<rt::LineRenderer>()->SetPositions(
+            std::vector<rt::Vec2>{{-3, static_cast<float>(l)}, {3, static_cast<float>(l)}});
+    for (int f = 0; f < 4; ++f) {
+        engine.Tick(1.0f / 60.0f);
+        EXPECT_EQ(system.renderersDrawn(), 3) << "frame " << f;
+        EXPECT_EQ(system.renderersKept(), 0) << "frame " << f;
     }
     engine.RemoveSystem(&system);
 }
