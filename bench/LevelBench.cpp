@@ -31,6 +31,11 @@ namespace {
 
 constexpr float kDt = qrbench::kFrameDt;
 constexpr int kRepetitions = 5;
+// Played before the timed frames: the scene opens with a fade from black (about a quarter of a second
+// of full-screen blending). Each repetition builds its screen anew, so without these frames a case of
+// 60 frames would time 16 of them fading and a case of 200 frames the same 16: the cases would no
+// longer compare the same frame.
+constexpr int kSettleFrames = 40;
 
 struct LevelScreen : qrbench::GameBench {
     rt::Window* window = nullptr; // held by ctx when drawing in a window
@@ -115,13 +120,16 @@ void RunLevelFrame(benchmark::State& state, int pieces, bool windowed = false) {
         return;
     }
     int frame = 0;
+    for (; frame < kSettleFrames; ++frame)
+        PlayFrame(screen, frame);
     double kept = 0;
     for (auto _ : state) {
         PlayFrame(screen, frame++);
         kept += screen.render->renderersKept();
     }
     // Kept on average: the last frame alone can hide frames that drew everything again.
-    state.counters["kept_avg"] = frame > 0 ? kept / frame : 0;
+    const int timed = frame - kSettleFrames;
+    state.counters["kept_avg"] = timed > 0 ? kept / timed : 0;
     state.counters["renderers"] = screen.render->renderersDrawn();
     state.counters["draw_calls"] = screen.render->drawCalls();
     state.counters["kept"] = screen.render->renderersKept();
