@@ -76,7 +76,9 @@ void SdlRenderContext::BeginFrame(Color clear) {
     ++frame_;
     ResetDrawCalls();
     OnBeginFrame();
-    if (textCache_.size() > kTextCacheSoftLimit) EvictStaleText();
+    // Texts not drawn for a while go however few they are: a count that changes now and then (a coin
+    // balance) would otherwise keep a texture for every value it showed until the soft limit.
+    if (textCache_.size() > kTextCacheSoftLimit || frame_ % kTextUnusedFrames == 0) EvictStaleText();
     SDL_RenderSetClipRect(renderer_, nullptr);
     OnClip(nullptr);
     clear_ = clear;

@@ -4,10 +4,14 @@ levels, hints, traced and wobbled strokes, restarts, pauses, scene changes) and 
 resident memory. Fails when memory grows faster than the limit after the warm-up.
 
   python3 tools/soak/soak.py [--minutes M] [--warmup-minutes W] [--limit-mb-per-hour L]
-                             [--binary PATH] [--sample-seconds S] [--seed N] [--levels N]
+                             [--binary PATH] [--sample-seconds S] [--seed N] [--levels N] [--no-tour]
 
 The levels are played in turn from the first N (default 6), so the content caches fill during the
 warm-up and what grows after it is what a long session keeps, not the first visit of more levels.
+For the same reason the warm-up starts with a tour of the screens the rounds visit: every button a
+screen shows when it opens is pressed once, each from a fresh load, so the panels' first-use caches
+(the level grid's pictures alone take about 6 MB) are filled before any sample counts, instead of
+whenever a random tap first happens to open one.
 
 The growth figure is the least-squares slope of the samples taken after the warm-up, in MB per hour
 of wall time; the first and last samples after the warm-up are printed too."""
@@ -82,6 +86,32 @@ def hint_strokes(n):
     return strokes
 
 
+TOUR_SCENES = ["menu", "modes", "sandbox", "chaos", "endless"]
+
+
+def tour(game):
+    """Presses, from a fresh load each time, every button the tour's screens show when they open.
+    Returns the number of buttons pressed and of presses refused (a locked mode or vehicle is not
+    interactable)."""
+    pressed = refused = 0
+    errors = game.errors
+    for scene in TOUR_SCENES:
+        game.ask(cmd="load", scene=scene)
+        game.ask(cmd="run", seconds=0.5)
+        buttons = [o["path"] for o in game.ask(cmd="query", component="Button").get("objects", [])
+                   if o.get("activeInHierarchy")]
+        for path in buttons:
+            game.ask(cmd="load", scene=scene)
+            game.ask(cmd="run", seconds=0.5)
+            if game.ask(cmd="click", path="/" + path).get("ok"):
+                pressed += 1
+            else:
+                refused += 1
+            game.ask(cmd="run", seconds=0.5)
+    game.errors = errors  # the rounds' refused commands are what the summary counts
+    return pressed, refused
+
+
 def play_round(game, rng, n):
     """One round: a level start, its hint, strokes, a restart, the pause menu and the other scenes."""
     game.ask(cmd="setpref", key="curlevel", int=n - 1)
@@ -125,6 +155,7 @@ def main():
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "app", "quillrun"))
     ap.add_argument("--levels", type=int, default=6)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--no-tour", action="store_true", help="leave out the warm-up's tour of the buttons")
     args = ap.parse_args()
     if args.minutes <= args.warmup_minutes:
         sys.exit("soak: --minutes must be longer than the warm-up")
@@ -140,6 +171,9 @@ def main():
         samples = []  # (seconds since start, kB) after the warm-up
         rounds = 0
         first = None
+        pressed, refused = (0, 0) if args.no_tour else tour(game)
+        print(f"soak: warm-up tour of {', '.join(TOUR_SCENES)}: {pressed} buttons pressed, {refused} refused "
+              f"in {time.monotonic() - start:.0f} s", flush=True)
         while time.monotonic() < end:
             play_round(game, rng, levels[rounds % len(levels)])
             rounds += 1
